@@ -1,0 +1,12 @@
+// The entry the page's worker calls: converts the dump it holds, as
+// `trovik infile outfile` does once both files are open. The names are the
+// dump's and the capture file's, for the messages only.
+#include "browser_stream.hpp"
+#include "conversion.hpp"
+
+extern "C" int trovik_convert(const char* in_name, const char* out_name) {
+  trovik::BrowserInputStream in;
+  trovik::BrowserOutputStream out;
+  trovik::BrowserMessages messages;
+  return trovik::convert(in, out, in_name, out_name, messages);
+}

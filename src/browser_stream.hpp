@@ -1,0 +1,70 @@
+// The conversion's edge in a browser, where the tool runs as WebAssembly in a
+// Web Worker: the dump is the user's File, the capture file is built in the
+// browser's memory, and the messages go to the page. The worker's script
+// supplies the three host calls below (web/host_library.js); these classes
+// reach the browser only through them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "messages.hpp"
+#include "stream.hpp"
+
+extern "C" {
+// Reads the dump's next bytes into dst, up to n of them, and returns how many
+// arrived: 0 at its end, -1 when the browser could not read the file (it was
+// changed, moved or deleted after it was chosen).
+std::int32_t trovik_host_read(std::uint8_t* dst, std::uint32_t n);
+// Appends n bytes to the capture file; false if the browser refused them.
+bool trovik_host_write(const std::uint8_t* src, std::uint32_t n);
+// Passes n bytes of message text on to the page.
+void trovik_host_message(const char* text, std::uint32_t n);
+}
+
+namespace trovik {
+
+// Every read of a File costs the browser a few milliseconds whatever its
+// size, so slices are large; the WebAssembly memory is sized to hold both
+// buffers (see the page's build).
+constexpr std::size_t kBrowserSliceSize = std::size_t{4} * 1024 * 1024;
+// Each chunk becomes one part of the capture file's Blob; fewer, larger parts
+// cost the browser less bookkeeping.
+constexpr std::size_t kBrowserChunkSize = std::size_t{4} * 1024 * 1024;
+
+class BrowserInputStream final : public InputStream {
+ public:
+  BrowserInputStream();
+  bool close() override { return true; }
+
+ protected:
+  bool refill() override;
+
+ private:
+  std::unique_ptr<std::uint8_t[]> buffer_;
+};
+
+class BrowserOutputStream final : public OutputStream {
+ public:
+  BrowserOutputStream();
+  bool close() override;
+
+ protected:
+  std::size_t write_beyond_room(const std::uint8_t* src, std::size_t n) override;
+
+ private:
+  // Hands the buffered bytes to the host and lends the buffer again; on a
+  // refusal the stream stays failed with no room, as a file stream does.
+  bool flush();
+
+  bool failed_ = false;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+};
+
+class BrowserMessages final : public MessageSink {
+ public:
+  void write(const char* text, std::size_t n) override;
+};
+
+}  // namespace trovik

@@ -1,0 +1,55 @@
+// Builds the one self-contained page: web/page.html with its style, its
+// script and the worker (the compiled conversion, its WebAssembly and
+// worker.js)
+// written into it, and a Content-Security-Policy that allows exactly those
+// and nothing from anywhere else.
+//
+//   node bundle.js WEB_DIR COMPILED_WORKER_JS OUTPUT_HTML
+'use strict';
+const crypto = require('crypto');
+const fs = require('fs');
+const path = require('path');
+
+const [webDir, compiledWorker, output] = process.argv.slice(2);
+const read = (name) => fs.readFileSync(path.join(webDir, name), 'utf8');
+
+const style = read('page.css');
+const script = read('page.js');
+// The WebAssembly goes in as base64 and reaches the compiled script as its
+// wasmBinary, so that nothing is ever fetched, not even a data: URL.
+const wasm = fs.readFileSync(compiledWorker.replace(/\.js$/, '.wasm')).toString('base64');
+const worker = [
+  fs.readFileSync(compiledWorker, 'utf8'),
+  `const trovikWasm = '${wasm}';`,
+  read('worker.js'),
+].join('\n');
+
+// Inside a script element the parser ends the element at '</script' and
+// changes state at '<!--'; none may stand in what is inlined there.
+for (const [name, text] of [['page.js', script], ['worker', worker]]) {
+  if (/<\/script|<!--/i.test(text)) {
+    console.error(`${name} holds text that would end its script element`);
+    process.exit(1);
+  }
+}
+
+const hash = (text) => `'sha256-${crypto.createHash('sha256').update(text, 'utf8').digest('base64')}'`;
+// No connection of any kind: default-src 'none' covers fetch, XHR, WebSocket,
+// fonts, images and frames. The page's own script and style are allowed by
+// their hashes; the worker runs from a blob: URL the page makes of its
+// inlined source and inherits this policy, which lets it compile WebAssembly.
+const csp = [
+  "default-src 'none'",
+  `script-src ${hash(script)} 'wasm-unsafe-eval'`,
+  `style-src ${hash(style)}`,
+  'worker-src blob:',
+  "base-uri 'none'",
+  "form-action 'none'",
+].join('; ');
+
+const parts = { csp, style, script, worker };
+const page = read('page.html').replace(/\{\{(\w+)\}\}/g, (_, name) => {
+  if (!(name in parts)) throw new Error(`page.html names an unknown part {{${name}}}`);
+  return parts[name];
+});
+fs.writeFileSync(output, page);
