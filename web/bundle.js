@@ -43,6 +43,9 @@ const csp = [
   `script-src ${hash(script)} 'wasm-unsafe-eval'`,
   `style-src ${hash(style)}`,
   'worker-src blob:',
+  // The page's icon is inlined; without one, a browser asks the server for
+  // /favicon.ico.
+  'img-src data:',
   "base-uri 'none'",
   "form-action 'none'",
 ].join('; ');

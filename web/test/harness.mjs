@@ -1,0 +1,163 @@
+// What the page's tests and benchmark share: the browsers, a local server,
+// the native build to compare with, and the steps a user takes on the page.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const source = path.resolve(here, '../..');
+export const nativeBuild = path.resolve(process.env.TROVIK_BUILD ?? path.join(source, 'build'));
+export const pagePath = path.resolve(process.env.TROVIK_PAGE ?? path.join(source, 'build-web/trovik.html'));
+export const trovik = path.join(nativeBuild, 'trovik');
+export const makeDump = path.join(nativeBuild, 'make_dump');
+
+export const browserNames = ['chromium', 'firefox'];
+
+export function temporaryDirectory(name) {
+  return fs.mkdtempSync(path.join(os.tmpdir(), `trovik-${name}-`));
+}
+
+// Chromium as the machine allows it headless: without background networking,
+// which would try to reach Google's hosts and muddy the request log.
+export async function launch(name, downloadPath) {
+  if (name === 'chromium') {
+    const browser = await puppeteer.launch({
+      executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+      headless: true,
+      args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+        '--disable-component-update', '--disable-sync', '--disable-quic', '--disable-dev-shm-usage'],
+      downloadBehavior: { policy: 'allow', downloadPath },
+    });
+    return browser;
+  }
+  return puppeteer.launch({
+    browser: 'firefox',
+    executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
+    headless: true,
+    extraPrefsFirefox: {
+      'browser.download.dir': downloadPath,
+      'browser.download.folderList': 2,
+      'browser.download.useDownloadDir': true,
+      'browser.download.always_ask_before_handling_new_types': false,
+      'browser.download.start_downloads_in_tmp_dir': false,
+    },
+  });
+}
+
+// Serves the page, and nothing else, from 127.0.0.1, and logs every request.
+export async function servePage() {
+  const requests = [];
+  const server = http.createServer((request, response) => {
+    requests.push(request.url);
+    if (request.url === '/trovik.html') {
+      response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
+      response.end(fs.readFileSync(pagePath));
+    } else {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const url = `http://127.0.0.1:${server.address().port}/trovik.html`;
+  return { url, requests, close: () => new Promise((resolve) => server.close(resolve)) };
+}
+
+export const fileUrl = () => pathToFileURL(pagePath).href;
+
+// A page with every request it makes, and every error, recorded.
+export async function openPage(browser, url) {
+  const page = await browser.newPage();
+  const log = { requests: [], errors: [] };
+  page.on('request', (request) => log.requests.push(request.url()));
+  page.on('pageerror', (error) => log.errors.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warn') log.errors.push(message.text());
+  });
+  await page.goto(url);
+  return { page, log };
+}
+
+// Chooses the files in the page's file input, as the user does.
+export async function choose(page, ...files) {
+  const input = await page.$('#files');
+  await input.uploadFile(...files);
+}
+
+// Waits until `count` conversions have ended, and returns what the page
+// shows of every conversion.
+export async function conversions(page, count, timeout = 60000) {
+  await page.waitForFunction(
+    (n) => document.querySelectorAll('.conversion:not(.converting)').length >= n,
+    { polling: 100, timeout }, count);
+  return page.$$eval('.conversion', (elements) => elements.map((element) => {
+    const link = element.querySelector('.result:not([hidden]) .download');
+    return {
+      name: element.querySelector('.name').textContent,
+      state: element.className.replace('conversion', '').trim(),
+      messages: element.querySelector('.messages').textContent,
+      download: link ? link.download : null,
+      label: link ? link.textContent : null,
+    };
+  }));
+}
+
+// Clicks the download link of conversion `index` (from 0) and returns the
+// downloaded file's bytes once the browser has finished writing it.
+export async function download(page, index, downloadPath, name, timeout = 120000) {
+  const target = path.join(downloadPath, name);
+  await page.$$eval('.conversion .download', (links, i) => links[i].click(), index);
+  const start = Date.now();
+  for (;;) {
+    const names = fs.readdirSync(downloadPath);
+    const pending = names.some((n) => n.endsWith('.part') || n.endsWith('.crdownload'));
+    if (!pending && names.includes(name)) {
+      // Firefox makes the file before it starts writing; it is done when
+      // its partial file has gone.
+      await sleep(100);
+      if (!fs.readdirSync(downloadPath).some((n) => n.endsWith('.part') || n.endsWith('.crdownload'))) {
+        return target;
+      }
+    }
+    if (Date.now() - start > timeout) throw new Error(`no download ${name} in ${downloadPath}: ${names}`);
+    await sleep(50);
+  }
+}
+
+// The native tool on the same dump: its output's path and its messages after
+// the banner (the title, the version and an empty line).
+export function native(dump, outDir) {
+  const output = path.join(outDir, `${path.basename(dump)}.native.pcap`);
+  let stdout;
+  let status = 0;
+  try {
+    stdout = execFileSync(trovik, [dump, output], { encoding: 'utf8' });
+  } catch (error) {
+    ({ stdout, status } = error);
+  }
+  return { output, status, messages: stdout.split('\n').slice(3).join('\n') };
+}
+
+export function generateDump(mib, seed, file) {
+  const printed = execFileSync(makeDump, ['bench', String(mib), String(seed), file], { encoding: 'utf8' });
+  return printed;
+}
+
+export function sha256(file) {
+  return execFileSync('sha256sum', [file], { encoding: 'utf8' }).split(' ')[0];
+}
+
+// The dumps behind the fuzzer's seeds: each seed's first four bytes steer
+// the fuzzer's streams, the rest is the dump.
+export function corpusDumps(dir) {
+  const corpus = path.join(source, 'fuzz/corpus');
+  return fs.readdirSync(corpus).sort().map((name) => {
+    const dump = path.join(dir, `${name}.avm`);
+    fs.writeFileSync(dump, fs.readFileSync(path.join(corpus, name)).subarray(4));
+    return dump;
+  });
+}

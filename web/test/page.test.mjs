@@ -1,0 +1,119 @@
+// The page converts byte for byte as the command line does, in Chromium and
+// Firefox, opened from disk and served over HTTP, and makes no request.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import {
+  browserNames, choose, conversions, corpusDumps, download, fileUrl, generateDump, launch, native,
+  openPage, pagePath, servePage, source, temporaryDirectory,
+} from './harness.mjs';
+
+const work = temporaryDirectory('page');
+const dumps = [
+  path.join(work, 'example.avm'),
+  path.join(work, 'mixed.avm'),
+  path.join(work, 'Mitschnitt Grüße – 日本 ü.eth'),
+  ...corpusDumps(work),
+];
+fs.copyFileSync(path.join(source, 'examples/example.avm'), dumps[0]);
+generateDump(4, 3, dumps[1]);
+fs.copyFileSync(dumps[0], dumps[2]);
+const expected = new Map(dumps.map((dump) => [dump, native(dump, work)]));
+
+const captureName = (dump) => `${path.basename(dump).replace(/\.[^.]*$/, '')}.pcap`;
+
+// Every request a page may make: itself, blob: URLs of its own making (its
+// worker's script and the downloads) and the data: URL of its inlined icon,
+// none of which leave the browser.
+const html = fs.readFileSync(pagePath, 'utf8');
+function assertOnlyPageRequests(requests, url) {
+  const origin = url.startsWith('file:') ? 'null' : new URL(url).origin;
+  for (const request of requests) {
+    if (request === url || request.startsWith(`blob:${origin}/`)) continue;
+    if (request.startsWith('data:') && html.includes(request)) continue;
+    assert.fail(`the page requested ${request}`);
+  }
+}
+
+test('the page carries a policy that allows no connection and nothing from elsewhere', () => {
+  const policy = html.match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/)[1];
+  const directives = new Map(policy.split(';').map((d) => {
+    const [name, ...values] = d.trim().split(/\s+/);
+    return [name, values];
+  }));
+  assert.deepEqual(directives.get('default-src'), ["'none'"]);
+  // Nothing falls back from default-src to anything looser.
+  for (const name of ['connect-src', 'font-src', 'media-src', 'frame-src', 'object-src']) {
+    assert.equal(directives.has(name), false, `${name} is set`);
+  }
+  assert.ok(directives.get('script-src').every((v) => /^'sha256-[A-Za-z0-9+/=]+'$/.test(v) || v === "'wasm-unsafe-eval'"));
+  assert.ok(directives.get('style-src').every((v) => /^'sha256-[A-Za-z0-9+/=]+'$/.test(v)));
+  assert.deepEqual(directives.get('worker-src'), ['blob:']);
+  assert.deepEqual(directives.get('img-src'), ['data:']);
+  // The one address is the SVG namespace of the inlined icon.
+  assert.deepEqual(html.match(/https?:\/\/[^\s'"]*/g), ['http://www.w3.org/2000/svg']);
+});
+
+for (const browserName of browserNames) {
+  describe(`in ${browserName}`, () => {
+    const downloads = temporaryDirectory(`${browserName}-downloads`);
+    let browser;
+    let server;
+    before(async () => {
+      browser = await launch(browserName, downloads);
+      server = await servePage();
+    });
+    after(async () => {
+      await browser?.close();
+      await server?.close();
+    });
+
+    for (const origin of ['file', 'http']) {
+      test(`from ${origin}: every dump, chosen at once, converts as the command line converts it`, async () => {
+        const url = origin === 'file' ? fileUrl() : server.url;
+        const { page, log } = await openPage(browser, url);
+        await choose(page, ...dumps);
+        const shown = await conversions(page, dumps.length);
+        assert.equal(shown.length, dumps.length);
+        // Nothing is requested while the page converts: only the page itself
+        // and its worker's script before, and no error.
+        assertOnlyPageRequests(log.requests, url);
+        assert.deepEqual(log.errors, []);
+
+        for (const [index, dump] of dumps.entries()) {
+          const want = expected.get(dump);
+          const got = shown[index];
+          assert.equal(got.name, path.basename(dump));
+          assert.equal(got.state, 'done', `${got.name}: ${got.messages}`);
+          assert.equal(got.messages, want.messages, got.name);
+          assert.equal(got.download, captureName(dump));
+          const file = await download(page, index, downloads, got.download);
+          assert.ok(fs.readFileSync(file).equals(fs.readFileSync(want.output)), `${got.name}: bytes differ`);
+          fs.rmSync(file);
+        }
+        assertOnlyPageRequests(log.requests, url);
+        if (origin === 'http') assert.deepEqual(server.requests, ['/trovik.html']);
+
+        // The policy holds: a request the page's script would try is refused.
+        const refused = await page.evaluate(
+          (target) => fetch(target).then(() => false, () => true), `${server.url}?fetched`);
+        assert.equal(refused, true);
+        assert.ok(!server.requests.some((r) => r.includes('fetched')), 'the fetch reached the server');
+        await page.close();
+      });
+    }
+
+    test('shows its texts in German when chosen, and the tool\'s messages unchanged', async () => {
+      const { page } = await openPage(browser, fileUrl());
+      await page.select('#language', 'de');
+      assert.equal(await page.$eval('html', (e) => e.lang), 'de');
+      assert.equal(await page.$eval('label[for=files]', (e) => e.textContent), 'Mitschnitte auswählen');
+      await choose(page, dumps[0]);
+      const [shown] = await conversions(page, 1);
+      assert.equal(shown.label, 'example.pcap herunterladen');
+      assert.equal(shown.messages, expected.get(dumps[0]).messages);
+      await page.close();
+    });
+  });
+}
