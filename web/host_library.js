@@ -1,9 +1,15 @@
 // The host calls that the conversion's browser backing imports
 // (src/browser_stream.hpp). Each hands a view of the WebAssembly memory, or
 // the text, to the object the worker passed in as `host` (worker.js).
+//
+// A read is asynchronous: the conversion is suspended (Asyncify) until the
+// slice has arrived, and the worker returns to its event loop meanwhile.
+// That is what lets the page end the worker at once: a browser may let a
+// worker that never returns to its event loop run on for seconds after
+// terminate().
 mergeInto(LibraryManager.library, {
   trovik_host_read: function (dst, n) {
-    return Module['host'].read(HEAPU8.subarray(dst, dst + n));
+    return Asyncify.handleAsync(() => Module['host'].read(HEAPU8.subarray(dst, dst + n)));
   },
   trovik_host_write: function (src, n) {
     return Module['host'].write(HEAPU8.subarray(src, src + n));

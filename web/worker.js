@@ -12,21 +12,24 @@
 let trovik = null;
 
 self.onmessage = async ({ data: { file, outName } }) => {
-  const reader = new FileReaderSync();
   const parts = [];
   let offset = 0;
   let text = '';
 
   const host = {
-    read(view) {
+    async read(view) {
       if (offset >= file.size) return 0;
       let bytes;
       try {
-        bytes = new Uint8Array(reader.readAsArrayBuffer(file.slice(offset, offset + view.length)));
+        bytes = new Uint8Array(await file.slice(offset, offset + view.length).arrayBuffer());
       } catch {
         // The file was changed, moved or deleted since it was chosen.
         return -1;
       }
+      // A File's size is fixed when it is chosen; fewer bytes than that
+      // holds means the file on disk has shrunk since, and some browsers
+      // then deliver what is left instead of failing.
+      if (bytes.length < Math.min(view.length, file.size - offset)) return -1;
       view.set(bytes);
       offset += bytes.length;
       self.postMessage({ type: 'progress', read: offset, text });
@@ -49,7 +52,8 @@ self.onmessage = async ({ data: { file, outName } }) => {
 
   const wasmBinary = Uint8Array.from(atob(trovikWasm), (c) => c.charCodeAt(0));
   trovik = await createTrovik({ host, wasmBinary });
-  const status = trovik.ccall('trovik_convert', 'number', ['string', 'string'], [file.name, outName]);
+  const status = await trovik.ccall('trovik_convert', 'number', ['string', 'string'],
+    [file.name, outName], { async: true });
   const output = new Blob(parts, { type: 'application/vnd.tcpdump.pcap' });
   self.postMessage({ type: 'done', status, output, text });
 };

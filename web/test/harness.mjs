@@ -147,6 +147,32 @@ export function generateDump(mib, seed, file) {
   return printed;
 }
 
+// Processor time, in seconds, that the browser's processes have used so far:
+// the browser and every process below it.
+export function browserCpuSeconds(browser) {
+  const stats = fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name)).flatMap((pid) => {
+    try {
+      // Fields after the command's closing parenthesis: state is the first.
+      const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /s, '').split(' ');
+      return [{ pid: Number(pid), ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) }];
+    } catch {
+      return [];
+    }
+  });
+  const tree = new Set([browser.process().pid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const { pid, ppid } of stats) {
+      if (tree.has(ppid) && !tree.has(pid)) {
+        tree.add(pid);
+        grew = true;
+      }
+    }
+  }
+  const ticks = stats.filter(({ pid }) => tree.has(pid)).reduce((sum, { ticks: t }) => sum + t, 0);
+  return ticks / Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
+}
+
 export function sha256(file) {
   return execFileSync('sha256sum', [file], { encoding: 'utf8' }).split(' ')[0];
 }

@@ -1,0 +1,140 @@
+// A dump of a GiB converts in the same fixed memory as a small one; a long
+// conversion cancels at once; a dump that becomes unreadable mid-way is
+// reported and its output offered only as an incomplete file.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+import {
+  browserCpuSeconds, browserNames, choose, conversions, download, fileUrl, generateDump, launch, native, openPage,
+  sha256, source, temporaryDirectory,
+} from './harness.mjs';
+
+const MiB = 1024 * 1024;
+const work = temporaryDirectory('large');
+const big = path.join(work, 'big line.avm');
+generateDump(1024, 1, big);
+const bigNative = native(big, work);
+
+// What the test allows, well under the dump's GiB: each JavaScript heap
+// stays below 64 MiB, and the WebAssembly memory keeps its fixed 16 MiB.
+const heapBound = 64 * MiB;
+const wasmMemory = 16 * MiB;
+
+// Waits until the page shows that the first conversion has read some of its dump.
+async function started(page) {
+  await page.waitForFunction(() => document.querySelector('.conversion progress')?.value > 0,
+    { polling: 20, timeout: 30000 });
+}
+
+describe('in chromium', () => {
+  const downloads = temporaryDirectory('large-downloads');
+  let browser;
+  before(async () => {
+    browser = await launch('chromium', downloads);
+  });
+  after(async () => {
+    await browser?.close();
+  });
+
+  test('a GiB converts to the native bytes with its heaps and memory bounded', async () => {
+    const { page } = await openPage(browser, fileUrl());
+    await choose(page, big);
+    await started(page);
+    const peak = { page: 0, worker: 0, wasm: 0 };
+    for (;;) {
+      const done = await page.$('.conversion:not(.converting)');
+      peak.page = Math.max(peak.page, (await page.metrics()).JSHeapUsedSize);
+      const [worker] = page.workers();
+      if (worker) {
+        try {
+          const { usedSize } = await worker.client.send('Runtime.getHeapUsage');
+          peak.worker = Math.max(peak.worker, usedSize);
+          peak.wasm = Math.max(peak.wasm, await worker.evaluate(() => trovik?.HEAPU8.length ?? 0));
+        } catch {
+          // The worker ended between the listing and the question.
+        }
+      }
+      if (done) break;
+      await sleep(100);
+    }
+    const [shown] = await conversions(page, 1);
+    assert.equal(shown.state, 'done');
+    assert.equal(shown.messages, bigNative.messages);
+    assert.ok(peak.worker > 0, 'the worker\'s heap was never measured');
+    assert.ok(peak.page < heapBound, `the page's heap reached ${peak.page}`);
+    assert.ok(peak.worker < heapBound, `the worker's heap reached ${peak.worker}`);
+    assert.equal(peak.wasm, wasmMemory);
+    const file = await download(page, 0, downloads, 'big line.pcap');
+    assert.equal(sha256(file), sha256(bigNative.output));
+    fs.rmSync(file);
+    await page.close();
+  });
+});
+
+for (const browserName of browserNames) {
+  describe(`in ${browserName}`, () => {
+    const downloads = temporaryDirectory(`${browserName}-large-downloads`);
+    let browser;
+    before(async () => {
+      browser = await launch(browserName, downloads);
+    });
+    after(async () => {
+      await browser?.close();
+    });
+
+    test('cancel stops a long conversion at once, offers nothing, and the next converts', async () => {
+      const { page } = await openPage(browser, fileUrl());
+      await choose(page, big);
+      await started(page);
+      await page.click('.conversion .cancel');
+      // Ended, not merely hidden: a second after the cancel the browser's
+      // processes are idle, where the conversion kept a core busy.
+      await sleep(1000);
+      const cpu = browserCpuSeconds(browser);
+      await sleep(1000);
+      const busy = browserCpuSeconds(browser) - cpu;
+      assert.ok(busy < 0.3, `the browser used ${busy} s of processor time in the second after`);
+      let [shown] = await conversions(page, 1);
+      assert.equal(shown.state, 'cancelled');
+      assert.equal(shown.download, null);
+      await sleep(500);
+      const before = (await conversions(page, 1))[0];
+      assert.deepEqual(before, shown, 'the cancelled conversion went on');
+
+      await choose(page, path.join(source, 'examples/example.avm'));
+      [, shown] = await conversions(page, 2);
+      assert.equal(shown.state, 'done');
+      assert.equal(shown.messages, native(path.join(source, 'examples/example.avm'), work).messages);
+      await page.close();
+    });
+
+    test('a dump changed on disk mid-way is reported, its output offered only as incomplete', async () => {
+      const dump = path.join(work, `changing-${browserName}.avm`);
+      fs.copyFileSync(big, dump);
+      const { page } = await openPage(browser, fileUrl());
+      await choose(page, dump);
+      await started(page);
+      fs.truncateSync(dump, 4096);
+      const [shown] = await conversions(page, 1);
+      assert.equal(shown.state, 'failed');
+      assert.match(shown.messages,
+        new RegExp(`Error while reading '${path.basename(dump)}'\\n\\d+ DSL packets found and translated\\. \\d+ lost due to garbage in input file\\nDone\\n$`));
+      assert.equal(shown.download, `changing-${browserName}-incomplete.pcap`);
+      assert.match(shown.label, /incomplete/);
+      // What it offers is the start of the whole conversion, and only that.
+      const file = await download(page, 0, downloads, shown.download);
+      const partial = fs.readFileSync(file);
+      assert.ok(partial.length < fs.statSync(bigNative.output).size);
+      const whole = Buffer.alloc(partial.length);
+      const fd = fs.openSync(bigNative.output);
+      fs.readSync(fd, whole, 0, partial.length, 0);
+      fs.closeSync(fd);
+      assert.ok(partial.equals(whole), 'the incomplete file is not the start of the conversion');
+      fs.rmSync(file);
+      fs.rmSync(dump);
+      await page.close();
+    });
+  });
+}
