@@ -4,6 +4,12 @@
 # offline. Included by the top-level CMakeLists.txt under Emscripten.
 target_sources(trovik_core PRIVATE src/browser_stream.cpp)
 
+# memcpy as WebAssembly's own memory.copy, which every current browser has,
+# rather than a loop, or a call out to JavaScript for large copies; the
+# reader and the writer copy every byte twice.
+target_compile_options(trovik_core PUBLIC -mbulk-memory)
+target_link_options(trovik_core PUBLIC -mbulk-memory)
+
 # Debian's Emscripten runs its JavaScript optimizer with the system's Node.js,
 # which finds the acorn parser only on Debian's module path.
 if(EXISTS /usr/share/nodejs/acorn)

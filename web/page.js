@@ -19,6 +19,7 @@
       converted: 'Converted',
       failed: 'Failed: the capture file is incomplete',
       crashed: 'Failed: the conversion could not run',
+      lost: 'The browser could not keep the capture file in its memory.',
       cancelled: 'Cancelled: no capture file',
       download: (name) => `Download ${name}`,
       downloadIncomplete: (name) => `Download the incomplete file ${name} (only the part converted before the error)`,
@@ -44,6 +45,7 @@
       converted: 'Umgewandelt',
       failed: 'Fehlgeschlagen: Die Capture-Datei ist unvollständig',
       crashed: 'Fehlgeschlagen: Die Umwandlung konnte nicht laufen',
+      lost: 'Der Browser konnte die Capture-Datei nicht in seinem Speicher halten.',
       cancelled: 'Abgebrochen: keine Capture-Datei',
       download: (name) => `${name} herunterladen`,
       downloadIncomplete: (name) => `Unvollständige Datei ${name} herunterladen (nur der Teil, der vor dem Fehler umgewandelt wurde)`,
@@ -73,6 +75,17 @@
   };
 
   const conversions = [];
+
+  // Where the browser offers it, a worker builds its capture file in the
+  // page's private file system, under a name of the page's choosing. Those
+  // files hold a line's traffic: each is removed once it is no longer
+  // offered, and whatever an earlier visit left there when the page opens.
+  const storeName = () => `trovik-${Date.now()}-${conversions.length}.pcap`;
+  async function forget(name) {
+    const directory = await navigator.storage.getDirectory();
+    if (name !== undefined) return directory.removeEntry(name);
+    for await (const entry of directory.keys()) await directory.removeEntry(entry);
+  }
 
   function formatBytes(n) {
     const units = ['B', 'KiB', 'MiB', 'GiB', 'TiB'];
@@ -146,6 +159,10 @@
     c.state = state;
     c.worker.terminate();
     c.worker = null;
+    if (state === 'cancelled' || state === 'crashed') {
+      // The ended worker lets go of the file a moment later.
+      setTimeout(() => forget(c.storeName).catch(() => {}), 1000);
+    }
     render(c);
     const key = { done: 'announceConverted', cancelled: 'announceCancelled' }[state] ?? 'announceFailed';
     announce(t(key, c.file.name));
@@ -153,7 +170,9 @@
 
   function convert(file) {
     const element = template.content.firstElementChild.cloneNode(true);
-    const c = { file, element, state: 'converting', read: 0, url: null, worker: new Worker(workerUrl) };
+    const c = {
+      file, element, state: 'converting', read: 0, url: null, worker: new Worker(workerUrl), storeName: storeName(),
+    };
     const messages = element.querySelector('.messages');
     const show = (text) => {
       if (text) messages.append(text);
@@ -163,11 +182,20 @@
       if (data.type === 'progress') {
         c.read = data.read;
         render(c);
-        return;
+      } else {
+        // The browser builds the Blob in the background, from pieces the
+        // worker still holds. Reading its last byte waits until it is whole,
+        // and fails if the browser could not keep it; only then may the
+        // worker go and the link be offered.
+        data.output.slice(-1).arrayBuffer().then(() => {
+          // Any status but success means an output that stops short of the end.
+          c.url = URL.createObjectURL(data.output);
+          finish(c, data.status === 0 ? 'done' : 'failed');
+        }, () => {
+          show(`${t('lost')}\n`);
+          finish(c, 'crashed');
+        });
       }
-      // Any status but success means an output that stops short of the end.
-      c.url = URL.createObjectURL(data.output);
-      finish(c, data.status === 0 ? 'done' : 'failed');
     };
     c.worker.onerror = (event) => {
       event.preventDefault();
@@ -181,7 +209,7 @@
     list.append(element);
     noneYet.hidden = true;
     render(c);
-    c.worker.postMessage({ file, outName: captureName(file.name, false) });
+    c.worker.postMessage({ file, outName: captureName(file.name, false), storeName: c.storeName });
     announce(t('started', file.name));
   }
 
@@ -211,4 +239,7 @@
   });
 
   renderPage();
+  // Browsers without a private file system for this page (Chromium, opened
+  // from disk) keep captures in memory, and there is nothing to remove.
+  forget().catch(() => {});
 }

@@ -1,9 +1,9 @@
 // The worker that converts one dump. The page's build puts the compiled
 // conversion (createTrovik) and its WebAssembly (trovikWasm, base64) in
-// front of this script. The page posts
-// {file, outName} once; the worker answers with
-//   {type: 'progress', read, text}  after every slice of the dump it reads,
-//   {type: 'done', status, output, text}  at the end, output a Blob;
+// front of this script. The page posts {file, outName, storeName} once; the
+// worker answers with
+//   {type: 'progress', read, text}         as it reads the dump,
+//   {type: 'done', status, output, text}   at the end, output a Blob or File;
 // text is the message text printed since the last answer. The page cancels
 // a conversion by ending the worker.
 'use strict';
@@ -11,37 +11,107 @@
 // Kept at the top level, where a test can look at its memory.
 let trovik = null;
 
-self.onmessage = async ({ data: { file, outName } }) => {
-  const parts = [];
+// The File is read in large pieces, the next one always under way while the
+// conversion works through the last: each read costs the browser a few
+// milliseconds whatever its size, and reading ahead hides the rest.
+const pieceSize = 16 * 1024 * 1024;
+
+// The dump, read a piece at a time. read() fills a view with the next bytes
+// and gives their number, 0 at the end, or -1 if the file cannot be read.
+function openInput(file) {
+  let piece = new Uint8Array(0);
+  let nextAt = 0;
+  const readPiece = () => {
+    const size = Math.min(pieceSize, file.size - nextAt);
+    const read = file.slice(nextAt, nextAt + size).arrayBuffer().then((buffer) => {
+      // A File's size is fixed when it is chosen; a shorter piece means the
+      // file on disk has shrunk since, and some browsers then deliver what
+      // is left instead of failing.
+      if (buffer.byteLength !== size) throw new Error('the file has changed');
+      return buffer;
+    });
+    read.catch(() => {});  // reported where it is awaited, if it ever is
+    nextAt += size;
+    return read;
+  };
+  let next = file.size > 0 ? readPiece() : null;
+
+  return async (view) => {
+    if (piece.length === 0) {
+      if (next === null) return 0;
+      try {
+        piece = new Uint8Array(await next);
+      } catch {
+        // The file was changed, moved or deleted since it was chosen.
+        return -1;
+      }
+      next = nextAt < file.size ? readPiece() : null;
+    }
+    const take = Math.min(piece.length, view.length);
+    view.set(piece.subarray(0, take));
+    piece = piece.subarray(take);
+    return take;
+  };
+}
+
+// Where the capture file is built: a file in the origin's private file
+// system where the browser offers one (Firefox, and Chromium over HTTP), on
+// disk, so that a capture of any size fits; else Blob parts, which the
+// browser keeps in memory and may run out of room for.
+async function openOutput(storeName) {
+  try {
+    const directory = await navigator.storage.getDirectory();
+    const handle = await directory.getFileHandle(storeName, { create: true });
+    const access = await handle.createSyncAccessHandle();
+    let at = 0;
+    return {
+      write(view) {
+        const written = access.write(view, { at });
+        at += written;
+        return written === view.length;
+      },
+      async close() {
+        access.flush();
+        access.close();
+        return handle.getFile();
+      },
+    };
+  } catch {
+    const parts = [];
+    return {
+      write(view) {
+        // The Blob takes a copy, so the chunk's buffer is free again at once.
+        parts.push(new Blob([view]));
+        return true;
+      },
+      async close() {
+        return new Blob(parts);
+      },
+    };
+  }
+}
+
+self.onmessage = async ({ data: { file, outName, storeName } }) => {
+  const read = openInput(file);
+  const output = await openOutput(storeName);
   let offset = 0;
   let text = '';
 
   const host = {
     async read(view) {
-      if (offset >= file.size) return 0;
-      let bytes;
-      try {
-        bytes = new Uint8Array(await file.slice(offset, offset + view.length).arrayBuffer());
-      } catch {
-        // The file was changed, moved or deleted since it was chosen.
-        return -1;
+      const got = await read(view);
+      if (got > 0) {
+        offset += got;
+        self.postMessage({ type: 'progress', read: offset, text });
+        text = '';
       }
-      // A File's size is fixed when it is chosen; fewer bytes than that
-      // holds means the file on disk has shrunk since, and some browsers
-      // then deliver what is left instead of failing.
-      if (bytes.length < Math.min(view.length, file.size - offset)) return -1;
-      view.set(bytes);
-      offset += bytes.length;
-      self.postMessage({ type: 'progress', read: offset, text });
-      text = '';
-      return bytes.length;
+      return got;
     },
     write(view) {
       try {
-        // The Blob takes a copy, so the chunk's buffer can be reused at once.
-        parts.push(new Blob([view]));
-        return true;
+        return output.write(view);
       } catch {
+        // Out of room on the disk, or in the browser's quota or memory.
         return false;
       }
     },
@@ -54,6 +124,5 @@ self.onmessage = async ({ data: { file, outName } }) => {
   trovik = await createTrovik({ host, wasmBinary });
   const status = await trovik.ccall('trovik_convert', 'number', ['string', 'string'],
     [file.name, outName], { async: true });
-  const output = new Blob(parts, { type: 'application/vnd.tcpdump.pcap' });
-  self.postMessage({ type: 'done', status, output, text });
+  self.postMessage({ type: 'done', status, output: await output.close(), text });
 };

@@ -8,7 +8,7 @@ import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import {
   browserCpuSeconds, browserNames, choose, conversions, download, fileUrl, generateDump, launch, native, openPage,
-  sha256, source, temporaryDirectory,
+  servePage, sha256, source, temporaryDirectory,
 } from './harness.mjs';
 
 const MiB = 1024 * 1024;
@@ -31,15 +31,20 @@ async function started(page) {
 describe('in chromium', () => {
   const downloads = temporaryDirectory('large-downloads');
   let browser;
+  let server;
   before(async () => {
     browser = await launch('chromium', downloads);
+    server = await servePage();
   });
   after(async () => {
     await browser?.close();
+    await server?.close();
   });
 
+  // Served, so that Chromium gives the page a private file system to build
+  // the capture file in; opened from disk it keeps it in memory instead.
   test('a GiB converts to the native bytes with its heaps and memory bounded', async () => {
-    const { page } = await openPage(browser, fileUrl());
+    const { page } = await openPage(browser, server.url);
     await choose(page, big);
     await started(page);
     const peak = { page: 0, worker: 0, wasm: 0 };
@@ -66,6 +71,12 @@ describe('in chromium', () => {
     assert.ok(peak.page < heapBound, `the page's heap reached ${peak.page}`);
     assert.ok(peak.worker < heapBound, `the worker's heap reached ${peak.worker}`);
     assert.equal(peak.wasm, wasmMemory);
+    const stored = await page.evaluate(async () => {
+      const names = [];
+      for await (const name of (await navigator.storage.getDirectory()).keys()) names.push(name);
+      return names;
+    });
+    assert.equal(stored.length, 1, 'the capture file is not in the private file system');
     const file = await download(page, 0, downloads, 'big line.pcap');
     assert.equal(sha256(file), sha256(bigNative.output));
     fs.rmSync(file);

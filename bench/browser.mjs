@@ -1,0 +1,163 @@
+// Times the page converting a generated capture in headless browsers, beside
+// two anchors measured in the same rounds:
+//   - the browser's floor: a worker that reads every byte of the same File
+//     and hands it back to the page, which builds a Blob of it, converting
+//     nothing, in each way a browser offers (slices of 256 KiB to 16 MiB,
+//     read asynchronously or with FileReaderSync, and File.stream()); the
+//     floor is the fastest of them by median, whatever the page itself uses;
+//   - native trovik on the same file.
+//
+//   node bench/browser.mjs [SIZE_MIB [ROUNDS [BROWSER...]]]
+//     defaults: 256 MiB, 7 rounds, chromium and firefox
+//
+// Needs the tool in ./build (or $TROVIK_BUILD), the page in
+// ./build-web/trovik.html (or $TROVIK_PAGE), and the page's npm packages
+// (npm ci in web/). The input lies on tmpfs. A run is timed in the page,
+// from the file input's change event to the moment the download link (or
+// the floor's Blob) is ready. Each round runs every command once, in an
+// order that reverses from one round to the next; ratios are taken within
+// a round, and their median and range printed.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import {
+  browserNames, choose, fileUrl, generateDump, launch, temporaryDirectory, trovik,
+} from '../web/test/harness.mjs';
+
+const [size = '256', rounds = '7', ...chosen] = process.argv.slice(2);
+const browsers = chosen.length > 0 ? chosen : browserNames;
+const KiB = 1024;
+const floorWays = [
+  ...[256 * KiB, KiB * KiB, 4 * KiB * KiB, 16 * KiB * KiB].flatMap((slice) => [
+    { name: `slices of ${slice / KiB} KiB, async`, how: 'async', slice },
+    { name: `slices of ${slice / KiB} KiB, FileReaderSync`, how: 'sync', slice },
+  ]),
+  { name: 'File.stream()', how: 'stream', slice: 0 },
+];
+
+const shm = fs.mkdtempSync('/dev/shm/trovik-browser-bench-');
+process.on('exit', () => fs.rmSync(shm, { recursive: true, force: true }));
+const dump = path.join(shm, 'in.avm');
+console.log(`generating ${size} MiB ...`);
+generateDump(Number(size), 1, dump);
+const reference = path.join(shm, 'native.pcap');
+
+function nativeSeconds() {
+  const start = process.hrtime.bigint();
+  execFileSync(trovik, [dump, reference], { stdio: 'ignore' });
+  return Number(process.hrtime.bigint() - start) / 1e9;
+}
+
+// The floor's page: its worker reads the File the chosen way and posts each
+// piece to the page, which keeps the pieces and builds one Blob of them.
+const floorPage = path.join(shm, 'floor.html');
+fs.writeFileSync(floorPage, `<!doctype html><meta charset="utf-8"><input type="file" id="files">
+<script type="text/plain" id="worker">
+self.onmessage = async ({ data: { file, how, slice } }) => {
+  if (how === 'stream') {
+    const reader = file.stream().getReader();
+    for (let r = await reader.read(); !r.done; r = await reader.read()) {
+      self.postMessage(r.value, [r.value.buffer]);
+    }
+  } else {
+    const sync = new FileReaderSync();
+    for (let at = 0; at < file.size; at += slice) {
+      const part = file.slice(at, at + slice);
+      const buffer = how === 'sync' ? sync.readAsArrayBuffer(part) : await part.arrayBuffer();
+      self.postMessage(buffer, [buffer]);
+    }
+  }
+  self.postMessage(null);
+};
+</script>
+<script>
+const url = URL.createObjectURL(new Blob([document.getElementById('worker').textContent]));
+window.floor = (how, slice) => new Promise((resolve) => {
+  document.getElementById('files').addEventListener('change', (event) => {
+    const start = performance.now();
+    const worker = new Worker(url);
+    const pieces = [];
+    worker.onmessage = ({ data }) => {
+      if (data !== null) return pieces.push(data);
+      const blob = new Blob(pieces);
+      worker.terminate();
+      resolve({ seconds: (performance.now() - start) / 1000, size: blob.size });
+    };
+    worker.postMessage({ file: event.target.files[0], how, slice });
+  }, { once: true });
+});
+</script>`);
+
+async function pageSeconds(browser) {
+  const page = await browser.newPage();
+  await page.goto(fileUrl());
+  const timing = page.evaluate(() => new Promise((resolve) => {
+    let start;
+    document.getElementById('files').addEventListener('change', () => {
+      start = performance.now();
+    }, { capture: true, once: true });
+    new MutationObserver((changes, observer) => {
+      const link = document.querySelector('.conversion .result:not([hidden]) .download');
+      if (link) {
+        observer.disconnect();
+        resolve({ seconds: (performance.now() - start) / 1000, state: link.closest('.conversion').className });
+      }
+    }).observe(document.getElementById('conversions'), { subtree: true, attributes: true, childList: true });
+  }));
+  await choose(page, dump);
+  const { seconds, state } = await timing;
+  if (state !== 'conversion done') throw new Error(`the page's conversion ended as ${state}`);
+  await page.close();
+  return seconds;
+}
+
+async function floorSeconds(browser, { how, slice }) {
+  const page = await browser.newPage();
+  await page.goto(pathToFileURL(floorPage).href);
+  const timing = page.evaluate((h, s) => window.floor(h, s), how, slice);
+  await choose(page, dump);
+  const { seconds, size: got } = await timing;
+  if (got !== fs.statSync(dump).size) throw new Error(`the floor read ${got} bytes`);
+  await page.close();
+  return seconds;
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+const fixed = (value, digits = 3) => value.toFixed(digits);
+const spread = (values) => `${fixed(median(values), 2)} (${fixed(Math.min(...values), 2)}-${fixed(Math.max(...values), 2)})`;
+
+for (const browserName of browsers) {
+  const browser = await launch(browserName, temporaryDirectory('bench-downloads'));
+  const commands = [
+    { name: 'the page (trovik.html)', run: () => pageSeconds(browser) },
+    ...floorWays.map((way) => ({ name: `floor: ${way.name}`, run: () => floorSeconds(browser, way) })),
+    { name: 'native trovik', run: async () => nativeSeconds() },
+  ];
+  const times = commands.map(() => []);
+  // A warm-up round, not counted.
+  for (const command of commands) await command.run();
+  for (let round = 0; round < Number(rounds); round += 1) {
+    const order = commands.map((_, i) => i);
+    if (round % 2) order.reverse();
+    for (const i of order) times[i].push(await commands[i].run());
+  }
+  await browser.close();
+
+  const floorIndexes = floorWays.map((_, i) => i + 1);
+  const best = floorIndexes.reduce((a, b) => (median(times[b]) < median(times[a]) ? b : a));
+  const nativeIndex = commands.length - 1;
+  console.log(`\n${browserName}, ${size} MiB, ${rounds} rounds; floor: ${commands[best].name}`);
+  console.log('| command | median s (range) | / floor, median (range) | / native trovik, median (range) |');
+  console.log('|---|---|---|---|');
+  for (const [i, command] of commands.entries()) {
+    const perRound = (j) => times[i].map((t, round) => t / times[j][round]);
+    console.log(`| ${command.name}${i === best ? ' (the floor)' : ''} | ${fixed(median(times[i]))} ` +
+      `(${fixed(Math.min(...times[i]))}-${fixed(Math.max(...times[i]))}) | ${spread(perRound(best))} | ` +
+      `${spread(perRound(nativeIndex))} |`);
+  }
+}
