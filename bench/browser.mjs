@@ -12,7 +12,9 @@
 //
 // Needs the tool in ./build (or $TROVIK_BUILD), the page in
 // ./build-web/trovik.html (or $TROVIK_PAGE), and the page's npm packages
-// (npm ci in web/). The input lies on tmpfs. A run is timed in the page,
+// (npm ci in web/). Both pages are served from 127.0.0.1, where browsers
+// give the page a private file system to build the capture file in. The
+// input lies on tmpfs. A run is timed in the page,
 // from the file input's change event to the moment the download link (or
 // the floor's Blob) is ready. Each round runs every command once, in an
 // order that reverses from one round to the next; ratios are taken within
@@ -20,9 +22,8 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
 import {
-  browserNames, choose, fileUrl, generateDump, launch, temporaryDirectory, trovik,
+  browserNames, choose, generateDump, launch, servePage, temporaryDirectory, trovik,
 } from '../web/test/harness.mjs';
 
 const [size = '256', rounds = '7', ...chosen] = process.argv.slice(2);
@@ -89,9 +90,12 @@ window.floor = (how, slice) => new Promise((resolve) => {
 });
 </script>`);
 
+const server = await servePage({ 'floor.html': floorPage });
+const floorUrl = server.url.replace('trovik.html', 'floor.html');
+
 async function pageSeconds(browser) {
   const page = await browser.newPage();
-  await page.goto(fileUrl());
+  await page.goto(server.url);
   const timing = page.evaluate(() => new Promise((resolve) => {
     let start;
     document.getElementById('files').addEventListener('change', () => {
@@ -114,7 +118,7 @@ async function pageSeconds(browser) {
 
 async function floorSeconds(browser, { how, slice }) {
   const page = await browser.newPage();
-  await page.goto(pathToFileURL(floorPage).href);
+  await page.goto(floorUrl);
   const timing = page.evaluate((h, s) => window.floor(h, s), how, slice);
   await choose(page, dump);
   const { seconds, size: got } = await timing;
@@ -161,3 +165,4 @@ for (const browserName of browsers) {
       `${spread(perRound(nativeIndex))} |`);
   }
 }
+await server.close();

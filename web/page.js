@@ -76,6 +76,14 @@
 
   const conversions = [];
 
+  // One worker is kept ready, its conversion compiled, for the next dump.
+  let spareWorker = new Worker(workerUrl);
+  function takeWorker() {
+    const worker = spareWorker;
+    spareWorker = new Worker(workerUrl);
+    return worker;
+  }
+
   // Where the browser offers it, a worker builds its capture file in the
   // page's private file system, under a name of the page's choosing. Those
   // files hold a line's traffic: each is removed once it is no longer
@@ -171,7 +179,7 @@
   function convert(file) {
     const element = template.content.firstElementChild.cloneNode(true);
     const c = {
-      file, element, state: 'converting', read: 0, url: null, worker: new Worker(workerUrl), storeName: storeName(),
+      file, element, state: 'converting', read: 0, url: null, worker: takeWorker(), storeName: storeName(),
     };
     const messages = element.querySelector('.messages');
     const show = (text) => {

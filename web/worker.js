@@ -8,44 +8,62 @@
 // a conversion by ending the worker.
 'use strict';
 
-// Kept at the top level, where a test can look at its memory.
+// Compiled as soon as the worker starts, so that a worker the page keeps
+// ready is ready to convert. Kept at the top level, where a test can look at
+// its memory.
 let trovik = null;
+let host = null;
+const ready = createTrovik({
+  wasmBinary: Uint8Array.from(atob(trovikWasm), (c) => c.charCodeAt(0)),
+  // The host calls land here, to the conversion under way.
+  host: {
+    read: (view) => host.read(view),
+    write: (view) => host.write(view),
+    message: (text) => host.message(text),
+  },
+}).then((module) => {
+  trovik = module;
+});
 
-// The File is read in large pieces, the next one always under way while the
-// conversion works through the last: each read costs the browser a few
+// The File is read in large pieces, the next ones always under way while
+// the conversion works through the last: each read costs the browser a few
 // milliseconds whatever its size, and reading ahead hides the rest.
-const pieceSize = 16 * 1024 * 1024;
+const pieceSize = 8 * 1024 * 1024;
+const piecesAhead = 3;
 
 // The dump, read a piece at a time. read() fills a view with the next bytes
 // and gives their number, 0 at the end, or -1 if the file cannot be read.
 function openInput(file) {
   let piece = new Uint8Array(0);
   let nextAt = 0;
-  const readPiece = () => {
-    const size = Math.min(pieceSize, file.size - nextAt);
-    const read = file.slice(nextAt, nextAt + size).arrayBuffer().then((buffer) => {
-      // A File's size is fixed when it is chosen; a shorter piece means the
-      // file on disk has shrunk since, and some browsers then deliver what
-      // is left instead of failing.
-      if (buffer.byteLength !== size) throw new Error('the file has changed');
-      return buffer;
-    });
-    read.catch(() => {});  // reported where it is awaited, if it ever is
-    nextAt += size;
-    return read;
+  const ahead = [];
+  const readAhead = () => {
+    while (ahead.length < piecesAhead && nextAt < file.size) {
+      const size = Math.min(pieceSize, file.size - nextAt);
+      const read = file.slice(nextAt, nextAt + size).arrayBuffer().then((buffer) => {
+        // A File's size is fixed when it is chosen; a shorter piece means
+        // the file on disk has shrunk since, and some browsers then deliver
+        // what is left instead of failing.
+        if (buffer.byteLength !== size) throw new Error('the file has changed');
+        return buffer;
+      });
+      read.catch(() => {});  // reported where it is awaited, if it ever is
+      ahead.push(read);
+      nextAt += size;
+    }
   };
-  let next = file.size > 0 ? readPiece() : null;
+  readAhead();
 
   return async (view) => {
     if (piece.length === 0) {
-      if (next === null) return 0;
+      if (ahead.length === 0) return 0;
       try {
-        piece = new Uint8Array(await next);
+        piece = new Uint8Array(await ahead.shift());
       } catch {
         // The file was changed, moved or deleted since it was chosen.
         return -1;
       }
-      next = nextAt < file.size ? readPiece() : null;
+      readAhead();
     }
     const take = Math.min(piece.length, view.length);
     view.set(piece.subarray(0, take));
@@ -71,7 +89,8 @@ async function openOutput(storeName) {
         return written === view.length;
       },
       async close() {
-        access.flush();
+        // No flush: that would wait for the disk, and the file is read back
+        // through the browser, which sees every byte written.
         access.close();
         return handle.getFile();
       },
@@ -97,7 +116,7 @@ self.onmessage = async ({ data: { file, outName, storeName } }) => {
   let offset = 0;
   let text = '';
 
-  const host = {
+  host = {
     async read(view) {
       const got = await read(view);
       if (got > 0) {
@@ -120,8 +139,7 @@ self.onmessage = async ({ data: { file, outName, storeName } }) => {
     },
   };
 
-  const wasmBinary = Uint8Array.from(atob(trovikWasm), (c) => c.charCodeAt(0));
-  trovik = await createTrovik({ host, wasmBinary });
+  await ready;
   const status = await trovik.ccall('trovik_convert', 'number', ['string', 'string'],
     [file.name, outName], { async: true });
   self.postMessage({ type: 'done', status, output: await output.close(), text });

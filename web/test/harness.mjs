@@ -49,14 +49,17 @@ export async function launch(name, downloadPath) {
   });
 }
 
-// Serves the page, and nothing else, from 127.0.0.1, and logs every request.
-export async function servePage() {
+// Serves the page, and nothing else but the pages in `others` (a map of
+// names to files), from 127.0.0.1, and logs every request.
+export async function servePage(others = {}) {
   const requests = [];
+  const pages = { 'trovik.html': pagePath, ...others };
   const server = http.createServer((request, response) => {
     requests.push(request.url);
-    if (request.url === '/trovik.html') {
+    const name = request.url.slice(1);
+    if (Object.hasOwn(pages, name)) {
       response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
-      response.end(fs.readFileSync(pagePath));
+      response.end(fs.readFileSync(pages[name]));
     } else {
       response.writeHead(404);
       response.end();

@@ -51,8 +51,7 @@ describe('in chromium', () => {
     for (;;) {
       const done = await page.$('.conversion:not(.converting)');
       peak.page = Math.max(peak.page, (await page.metrics()).JSHeapUsedSize);
-      const [worker] = page.workers();
-      if (worker) {
+      for (const worker of page.workers()) {
         try {
           const { usedSize } = await worker.client.send('Runtime.getHeapUsage');
           peak.worker = Math.max(peak.worker, usedSize);
