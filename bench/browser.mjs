@@ -11,7 +11,7 @@
 //     defaults: 256 MiB, 7 rounds, chromium and firefox
 //
 // Needs the tool in ./build (or $TROVIK_BUILD), the page in
-// ./build-web/trovik.html (or $TROVIK_PAGE), and the page's npm packages
+// ./build-web/convert.html (or $TROVIK_PAGE), and the page's npm packages
 // (npm ci in web/). Both pages are served from 127.0.0.1, where browsers
 // give the page a private file system to build the capture file in. The
 // input lies on tmpfs. A run is timed in the page,
@@ -91,7 +91,7 @@ window.floor = (how, slice) => new Promise((resolve) => {
 </script>`);
 
 const server = await servePage({ 'floor.html': floorPage });
-const floorUrl = server.url.replace('trovik.html', 'floor.html');
+const floorUrl = server.url.replace('convert.html', 'floor.html');
 
 async function pageSeconds(browser) {
   const page = await browser.newPage();
@@ -138,7 +138,7 @@ const spread = (values) => `${fixed(median(values), 2)} (${fixed(Math.min(...val
 for (const browserName of browsers) {
   const browser = await launch(browserName, temporaryDirectory('bench-downloads'));
   const commands = [
-    { name: 'the page (trovik.html)', run: () => pageSeconds(browser) },
+    { name: 'the page (convert.html)', run: () => pageSeconds(browser) },
     ...floorWays.map((way) => ({ name: `floor: ${way.name}`, run: () => floorSeconds(browser, way) })),
     { name: 'native trovik', run: async () => nativeSeconds() },
   ];

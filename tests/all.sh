@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Everything CI checks, in order, each in a build directory of its own, after
 # installing the Debian packages it needs (tests/packages.sh):
+#   0. the page, the conversion compiled to WebAssembly (Emscripten), which
+#      the packages of steps 1 and 5 carry;
 #   1. the test suite in the normal build (g++), the package included;
 #   2. the test suite built with AddressSanitizer and UndefinedBehaviorSanitizer (clang);
 #   3. the fuzzer on its corpus for FUZZ_SECONDS (default 60);
@@ -9,7 +11,9 @@
 #   5. a 64-bit Windows build (mingw-w64): its unit tests under Wine, its
 #      zip, and the same outputs and messages as the normal build on the
 #      same runs;
-#   6. clang-format, clang-tidy and cppcheck.
+#   6. clang-format, clang-tidy and cppcheck;
+#   7. the page in headless Chromium and Firefox, driven from Node.js with
+#      the npm packages pinned in web/package-lock.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -17,8 +21,13 @@ step() { printf '\n=== %s\n' "$*"; }
 
 bash tests/packages.sh
 
+step "the page (Emscripten)"
+emcmake cmake -S . -B build-web >/dev/null
+cmake --build build-web -j "$jobs"
+page=$PWD/build-web/convert.html
+
 step "normal build"
-cmake -S . -B build -DBUILD_TESTING=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+cmake -S . -B build -DBUILD_TESTING=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DTROVIK_PAGE="$page" >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
@@ -42,7 +51,7 @@ bash tests/compare_builds.sh s390x build build-s390x .
 step "Windows build (mingw-w64, under Wine)"
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DTROVIK_END_TO_END_TESTS=OFF -DTROVIK_GTEST_SOURCE=/usr/src/googletest \
-  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DTROVIK_PAGE="$page" >/dev/null
 cmake --build build-windows -j "$jobs"
 ctest --test-dir build-windows --output-on-failure -j "$jobs"
 bash tests/compare_builds.sh windows build build-windows .
@@ -67,5 +76,9 @@ clang-tidy -p build-windows --quiet "${windows_headers[@]}" $(git ls-files 'src/
 cppcheck --enable=warning,style,performance,portability --std=c++17 --library=googletest \
   --library=posix --error-exitcode=1 --inline-suppr --quiet -I src -I tools src tools fuzz bench tests
 echo "clean"
+
+step "the page in Chromium and Firefox"
+(cd web && npm ci --no-audit --no-fund)
+TROVIK_BUILD=$PWD/build TROVIK_PAGE=$page node --test web/test/
 
 step "all checks passed"

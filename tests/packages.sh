@@ -2,7 +2,8 @@
 # The Debian packages that building trovik and running every check need, in
 # the one list that the test command (tests/all.sh) and CI (.ci/run) use.
 # Installs the missing ones when run as root; otherwise prints the apt-get
-# line that would, and fails.
+# line that would, and fails. The page's tests also need npm packages, which
+# tests/all.sh installs from web/package-lock.json.
 set -euo pipefail
 packages=(
   g++ cmake                                   # the build
@@ -13,6 +14,8 @@ packages=(
   clang-tidy clang-format cppcheck            # the static checks
   g++-s390x-linux-gnu qemu-user               # the big-endian build
   g++-mingw-w64-x86-64-posix wine wine64      # the Windows build, run under Wine
+  emscripten nodejs                           # the page: the conversion as WebAssembly
+  chromium firefox-esr                        # the browsers the page is tested in
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,10 +2,13 @@
 # The manual page lints clean, `cmake --install` puts the binary and the page
 # in place, and the Debian package holds both, with sound control fields.
 #
-#   packaging.sh BUILD_DIR SOURCE_DIR
+# With the built page given, the package carries it too, unchanged.
+#
+#   packaging.sh BUILD_DIR SOURCE_DIR [PAGE]
 set -euo pipefail
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
+page=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -34,6 +37,9 @@ contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 for path in ./usr/bin/trovik ./usr/share/man/man1/trovik.1.gz ./usr/share/doc/trovik/copyright; do
   grep -qx "$path" <<<"$contents" || fail "the package lacks $path"
 done
+if [ -n "$page" ]; then
+  grep -qx ./usr/share/trovik/convert.html <<<"$contents" || fail "the package lacks the page"
+fi
 if command -v lintian >/dev/null; then
   report=$(lintian --allow-root "$deb" 2>&1 | grep -E '^[EW]:' || true)
   [ -z "$report" ] || fail "lintian: $report"
@@ -44,4 +50,7 @@ dpkg-deb -x "$deb" "$work/root"
 "$work/root/usr/bin/trovik" "$source/examples/example.avm" "$work/example.pcap" >"$work/out" ||
   fail "the packaged trovik failed on the example"
 grep -qx Done "$work/out" || fail "the packaged trovik did not finish"
+if [ -n "$page" ]; then
+  cmp -s "$work/root/usr/share/trovik/convert.html" "$page" || fail "the packaged page is not the built one"
+fi
 echo "manual page, install and package are in order"

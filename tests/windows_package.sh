@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # trovik.exe imports only DLLs that every Windows has, and `cpack -G ZIP`
 # makes the download: trovik.exe, the README, the manual as HTML and the
-# copyright, with a trovik.exe that converts the example under Wine.
+# copyright, with a trovik.exe that converts the example under Wine; with
+# the built page given, the page too, unchanged.
 #
-#   windows_package.sh OBJDUMP BUILD_DIR SOURCE_DIR
+#   windows_package.sh OBJDUMP BUILD_DIR SOURCE_DIR [PAGE]
 set -euo pipefail
 objdump=$1
 build=$(cd "$2" && pwd)
 source=$(cd "$3" && pwd)
+page=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -26,7 +28,9 @@ done <<<"$imports"
 zip=$work/package/trovik-1.0.0-win64.zip
 [ -f "$zip" ] || fail "cpack made no trovik-1.0.0-win64.zip: $(ls "$work/package")"
 listing=$(unzip -Z1 "$zip")
-for file in trovik.exe README.txt trovik.html COPYRIGHT.txt; do
+files=(trovik.exe README.txt trovik.html COPYRIGHT.txt)
+[ -n "$page" ] && files+=(convert.html)
+for file in "${files[@]}"; do
   grep -qx "trovik-1.0.0-win64/$file" <<<"$listing" || fail "the zip lacks $file: $listing"
 done
 
@@ -35,6 +39,9 @@ folder=$work/unzipped/trovik-1.0.0-win64
 grep -q 'trovik - convert an AVM DSL capture dump' "$folder/trovik.html" ||
   fail "the HTML manual lacks its name line"
 cmp -s "$folder/README.txt" "$source/README.md" || fail "README.txt is not the README"
+if [ -n "$page" ]; then
+  cmp -s "$folder/convert.html" "$page" || fail "the zipped page is not the built one"
+fi
 cp "$source/examples/example.avm" "$work/example.avm"
 (cd "$work" && env WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= \
    wine "$folder/trovik.exe" example.avm example.pcap >out) || fail "the zipped trovik.exe failed"

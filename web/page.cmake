@@ -1,6 +1,6 @@
 # The page: the same conversion compiled to WebAssembly and run in a Web
 # Worker, bundled with the page's HTML, CSS and JavaScript into one
-# self-contained trovik.html that works from disk, from any web server and
+# self-contained convert.html that works from disk, from any web server and
 # offline. Included by the top-level CMakeLists.txt under Emscripten.
 target_sources(trovik_core PRIVATE src/browser_stream.cpp)
 
@@ -39,8 +39,8 @@ set(page_sources
   ${PROJECT_SOURCE_DIR}/web/page.css
   ${PROJECT_SOURCE_DIR}/web/page.js
   ${PROJECT_SOURCE_DIR}/web/worker.js)
-add_custom_command(OUTPUT trovik.html
+add_custom_command(OUTPUT convert.html
   COMMAND ${NODE_PROGRAM} ${PROJECT_SOURCE_DIR}/web/bundle.js ${PROJECT_SOURCE_DIR}/web
-          $<TARGET_FILE:trovik_worker> ${PROJECT_BINARY_DIR}/trovik.html
+          $<TARGET_FILE:trovik_worker> ${PROJECT_BINARY_DIR}/convert.html
   DEPENDS trovik_worker ${page_sources} ${PROJECT_SOURCE_DIR}/web/bundle.js VERBATIM)
-add_custom_target(page ALL DEPENDS trovik.html)
+add_custom_target(page ALL DEPENDS convert.html)

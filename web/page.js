@@ -196,10 +196,12 @@
         // and fails if the browser could not keep it; only then may the
         // worker go and the link be offered.
         data.output.slice(-1).arrayBuffer().then(() => {
+          if (!c.worker) return;  // cancelled meanwhile
           // Any status but success means an output that stops short of the end.
           c.url = URL.createObjectURL(data.output);
           finish(c, data.status === 0 ? 'done' : 'failed');
         }, () => {
+          if (!c.worker) return;
           show(`${t('lost')}\n`);
           finish(c, 'crashed');
         });
@@ -211,7 +213,10 @@
       finish(c, 'crashed');
     };
     element.querySelector('.cancel').addEventListener('click', () => {
-      if (c.worker) finish(c, 'cancelled');
+      if (!c.worker) return;
+      finish(c, 'cancelled');
+      // The button has gone; the keyboard stays with this conversion.
+      element.querySelector('.name').focus();
     });
     conversions.push(c);
     list.append(element);

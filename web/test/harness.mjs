@@ -12,7 +12,7 @@ import puppeteer from 'puppeteer-core';
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const source = path.resolve(here, '../..');
 export const nativeBuild = path.resolve(process.env.TROVIK_BUILD ?? path.join(source, 'build'));
-export const pagePath = path.resolve(process.env.TROVIK_PAGE ?? path.join(source, 'build-web/trovik.html'));
+export const pagePath = path.resolve(process.env.TROVIK_PAGE ?? path.join(source, 'build-web/convert.html'));
 export const trovik = path.join(nativeBuild, 'trovik');
 export const makeDump = path.join(nativeBuild, 'make_dump');
 
@@ -53,7 +53,7 @@ export async function launch(name, downloadPath) {
 // names to files), from 127.0.0.1, and logs every request.
 export async function servePage(others = {}) {
   const requests = [];
-  const pages = { 'trovik.html': pagePath, ...others };
+  const pages = { 'convert.html': pagePath, ...others };
   const server = http.createServer((request, response) => {
     requests.push(request.url);
     const name = request.url.slice(1);
@@ -66,7 +66,7 @@ export async function servePage(others = {}) {
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const url = `http://127.0.0.1:${server.address().port}/trovik.html`;
+  const url = `http://127.0.0.1:${server.address().port}/convert.html`;
   return { url, requests, close: () => new Promise((resolve) => server.close(resolve)) };
 }
 

@@ -93,7 +93,7 @@ for (const browserName of browserNames) {
           fs.rmSync(file);
         }
         assertOnlyPageRequests(log.requests, url);
-        if (origin === 'http') assert.deepEqual(server.requests, ['/trovik.html']);
+        if (origin === 'http') assert.deepEqual(server.requests, ['/convert.html']);
 
         // The policy holds: a request the page's script would try is refused.
         const refused = await page.evaluate(
@@ -103,6 +103,33 @@ for (const browserName of browserNames) {
         await page.close();
       });
     }
+
+    test('a dropped dump converts and is announced; the controls are reached by keyboard', async () => {
+      const { page } = await openPage(browser, fileUrl());
+      const bytes = [...fs.readFileSync(dumps[0])];
+      await page.$eval('#drop', (drop, content) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([new Uint8Array(content)], 'dropped.avm'));
+        drop.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      }, bytes);
+      const [shown] = await conversions(page, 1);
+      assert.equal(shown.state, 'done');
+      assert.equal(shown.messages, expected.get(dumps[0]).messages);
+      assert.equal(await page.$eval('#announcer', (e) => e.textContent), 'dropped.avm converted');
+
+      const reached = [];
+      for (let i = 0; i < 5; i += 1) {
+        await page.keyboard.press('Tab');
+        reached.push(await page.evaluate(() => {
+          const e = document.activeElement;
+          return e.id || e.className || e.tagName;
+        }));
+      }
+      assert.deepEqual(reached.slice(0, 2), ['language', 'files']);
+      assert.ok(reached.includes('messages'), `Tab reached ${reached}`);
+      assert.ok(reached.includes('download'), `Tab reached ${reached}`);
+      await page.close();
+    });
 
     test('shows its texts in German when chosen, and the tool\'s messages unchanged', async () => {
       const { page } = await openPage(browser, fileUrl());
