@@ -1,7 +1,5 @@
 #include "browser_stream.hpp"
 
-#include <cstring>
-
 namespace trovik {
 
 BrowserInputStream::BrowserInputStream() : buffer_(new std::uint8_t[kBrowserSliceSize]) {
@@ -9,18 +7,7 @@ BrowserInputStream::BrowserInputStream() : buffer_(new std::uint8_t[kBrowserSlic
 }
 
 bool BrowserInputStream::refill() {
-  std::int32_t got = trovik_host_read(buffer_.get(), kBrowserSliceSize);
-  if (got > 0) {
-    cursor_ = buffer_.get();
-    limit_ = cursor_ + got;
-    return true;
-  }
-  if (got == 0) {
-    at_end_ = true;
-  } else {
-    error_ = true;
-  }
-  return false;
+  return deliver(buffer_.get(), trovik_host_read(buffer_.get(), kBrowserSliceSize));
 }
 
 BrowserOutputStream::BrowserOutputStream() : buffer_(new std::uint8_t[kBrowserChunkSize]) {
@@ -28,18 +15,7 @@ BrowserOutputStream::BrowserOutputStream() : buffer_(new std::uint8_t[kBrowserCh
   limit_ = cursor_ + kBrowserChunkSize;
 }
 
-std::size_t BrowserOutputStream::write_beyond_room(const std::uint8_t* src, std::size_t n) {
-  std::size_t accepted = 0;
-  while (accepted < n && !failed_) {
-    if (cursor_ == limit_ && !flush()) break;
-    auto take = static_cast<std::size_t>(limit_ - cursor_);
-    if (take > n - accepted) take = n - accepted;
-    std::memcpy(cursor_, src + accepted, take);
-    cursor_ += take;
-    accepted += take;
-  }
-  return accepted;
-}
+bool BrowserOutputStream::drain() { return !failed_ && flush(); }
 
 bool BrowserOutputStream::flush() {
   auto used = static_cast<std::uint32_t>(cursor_ - buffer_.get());

@@ -51,7 +51,7 @@ class BrowserOutputStream final : public OutputStream {
   bool close() override;
 
  protected:
-  std::size_t write_beyond_room(const std::uint8_t* src, std::size_t n) override;
+  bool drain() override;
 
  private:
   // Hands the buffered bytes to the host and lends the buffer again; on a

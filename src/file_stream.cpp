@@ -24,19 +24,7 @@ void FileOutputStream::lend_buffer() {
   limit_ = cursor_ + kStreamBufferSize;
 }
 
-std::size_t FileOutputStream::write_beyond_room(const std::uint8_t* src, std::size_t n) {
-  std::size_t accepted = 0;
-  while (accepted < n) {
-    if (failed_) return accepted;
-    if (cursor_ == limit_ && !flush()) return accepted;
-    auto take = static_cast<std::size_t>(limit_ - cursor_);
-    if (take > n - accepted) take = n - accepted;
-    std::memcpy(cursor_, src + accepted, take);
-    cursor_ += take;
-    accepted += take;
-  }
-  return accepted;
-}
+bool FileOutputStream::drain() { return !failed_ && flush(); }
 
 // A failed flush loses the buffered bytes for good: the stream stays failed,
 // with no room lent, so every later write and the close report it instead of

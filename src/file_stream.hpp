@@ -82,7 +82,7 @@ class FileOutputStream final : public OutputStream {
   bool close() override;
 
  protected:
-  std::size_t write_beyond_room(const std::uint8_t* src, std::size_t n) override;
+  bool drain() override;
 
  private:
   // Lends the whole buffer to write(), allocating it at the first call: at

@@ -46,19 +46,7 @@ bool FileInputStream::open(const char* path) {
 bool FileInputStream::refill() {
   for (;;) {
     ssize_t got = ::read(fd_of(file_), buffer_.get(), kStreamBufferSize);
-    if (got > 0) {
-      cursor_ = buffer_.get();
-      limit_ = cursor_ + got;
-      return true;
-    }
-    if (got == 0) {
-      at_end_ = true;
-      return false;
-    }
-    if (errno != EINTR) {
-      error_ = true;
-      return false;
-    }
+    if (got >= 0 || errno != EINTR) return deliver(buffer_.get(), got);
   }
 }
 

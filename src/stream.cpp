@@ -15,4 +15,17 @@ std::size_t InputStream::read_across_chunks(std::uint8_t* dst, std::size_t n) {
   return got;
 }
 
+std::size_t OutputStream::write_beyond_room(const std::uint8_t* src, std::size_t n) {
+  std::size_t accepted = 0;
+  while (accepted < n) {
+    if (cursor_ == limit_ && !drain()) break;
+    auto take = static_cast<std::size_t>(limit_ - cursor_);
+    if (take > n - accepted) take = n - accepted;
+    std::memcpy(cursor_, src + accepted, take);
+    cursor_ += take;
+    accepted += take;
+  }
+  return accepted;
+}
+
 }  // namespace trovik

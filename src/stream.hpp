@@ -58,6 +58,18 @@ class InputStream {
   // true, or returns false with at_end_ or error_ set when no byte came.
   virtual bool refill() = 0;
 
+  // What refill() does with a backing's answer: `got` bytes at `chunk` become
+  // the next chunk; 0 is the end of the input and a negative count a failure.
+  bool deliver(const std::uint8_t* chunk, std::ptrdiff_t got) {
+    if (got > 0) {
+      cursor_ = chunk;
+      limit_ = chunk + got;
+      return true;
+    }
+    (got == 0 ? at_end_ : error_) = true;
+    return false;
+  }
+
   const std::uint8_t* cursor_ = nullptr;
   const std::uint8_t* limit_ = nullptr;
   bool at_end_ = false;
@@ -94,8 +106,14 @@ class OutputStream {
  protected:
   // Takes the n bytes of a write that does not fit [cursor_, limit_), as
   // write() promises. A backing that has failed leaves no room, so that
-  // every later write comes here.
-  virtual std::size_t write_beyond_room(const std::uint8_t* src, std::size_t n) = 0;
+  // every later write comes here. A backing that lends a buffer need only
+  // supply drain(): the bytes are copied into the room, and drain() passes
+  // the buffer on whenever it is full.
+  virtual std::size_t write_beyond_room(const std::uint8_t* src, std::size_t n);
+
+  // Passes the buffered bytes on and lends the whole buffer again. False if
+  // that failed, or failed before: the backing then lends no room.
+  virtual bool drain() { return false; }
 
   std::uint8_t* cursor_ = nullptr;
   std::uint8_t* limit_ = nullptr;

@@ -18,8 +18,12 @@ export const makeDump = path.join(nativeBuild, 'make_dump');
 
 export const browserNames = ['chromium', 'firefox'];
 
+// A directory of its own, removed when the process ends: the large tests
+// leave GiB-sized dumps and downloads there.
 export function temporaryDirectory(name) {
-  return fs.mkdtempSync(path.join(os.tmpdir(), `trovik-${name}-`));
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), `trovik-${name}-`));
+  process.on('exit', () => fs.rmSync(dir, { recursive: true, force: true }));
+  return dir;
 }
 
 // Chromium as the machine allows it headless: without background networking,
