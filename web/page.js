@@ -87,12 +87,19 @@
   // Where the browser offers it, a worker builds its capture file in the
   // page's private file system, under a name of the page's choosing. Those
   // files hold a line's traffic: each is removed once it is no longer
-  // offered, and whatever an earlier visit left there when the page opens.
-  const storeName = () => `trovik-${Date.now()}-${conversions.length}.pcap`;
+  // offered, and when the page opens, whatever earlier visits left there.
+  // Other tabs' files stay: each tab holds a lock named after its session
+  // for as long as it is open.
+  const session = `trovik-${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
+  const storeName = () => `${session}-${conversions.length}.pcap`;
   async function forget(name) {
     const directory = await navigator.storage.getDirectory();
     if (name !== undefined) return directory.removeEntry(name);
-    for await (const entry of directory.keys()) await directory.removeEntry(entry);
+    const open = new Set((await navigator.locks.query()).held.map((lock) => lock.name));
+    for await (const entry of directory.keys()) {
+      const owner = entry.replace(/-\d+\.pcap$/, '');
+      if (!open.has(owner)) await directory.removeEntry(entry).catch(() => {});
+    }
   }
 
   function formatBytes(n) {
@@ -252,7 +259,9 @@
   });
 
   renderPage();
-  // Browsers without a private file system for this page (Chromium, opened
-  // from disk) keep captures in memory, and there is nothing to remove.
+  // Browsers without a private file system or locks for this page
+  // (Chromium, opened from disk) keep captures in memory, and there is
+  // nothing to remove.
+  navigator.locks?.request(session, () => new Promise(() => {}));
   forget().catch(() => {});
 }

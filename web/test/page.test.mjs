@@ -131,6 +131,33 @@ for (const browserName of browserNames) {
       await page.close();
     });
 
+    test('captures kept on disk: another tab leaves them alone, a closed tab\'s go', async () => {
+      const stored = (page) => page.evaluate(async () => {
+        const names = [];
+        for await (const name of (await navigator.storage.getDirectory()).keys()) names.push(name);
+        return names;
+      });
+      const first = (await openPage(browser, server.url)).page;
+      await choose(first, dumps[0]);
+      await conversions(first, 1);
+      const kept = await stored(first);
+      assert.equal(kept.length, 1, 'the capture is not kept in the private file system');
+
+      const second = (await openPage(browser, server.url)).page;
+      await second.evaluate(() => new Promise((resolve) => { setTimeout(resolve, 500); }));
+      assert.deepEqual(await stored(second), kept);
+      const file = await download(first, 0, downloads, 'example.pcap');
+      assert.ok(fs.readFileSync(file).equals(fs.readFileSync(expected.get(dumps[0]).output)));
+      fs.rmSync(file);
+
+      await first.close();
+      await second.close();
+      const third = (await openPage(browser, server.url)).page;
+      await third.evaluate(() => new Promise((resolve) => { setTimeout(resolve, 500); }));
+      assert.deepEqual(await stored(third), []);
+      await third.close();
+    });
+
     test('shows its texts in German when chosen, and the tool\'s messages unchanged', async () => {
       const { page } = await openPage(browser, fileUrl());
       await page.select('#language', 'de');
