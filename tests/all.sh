@@ -21,9 +21,10 @@ step() { printf '\n=== %s\n' "$*"; }
 
 bash tests/packages.sh
 
-step "the page (Emscripten)"
-emcmake cmake -S . -B build-web >/dev/null
-cmake --build build-web -j "$jobs"
+step "the page (Emscripten), with the README's command"
+web_command=$(awk '/<!-- web -->/ {found=1; next} found && /^```$/ {if (inblock) exit; inblock=1; next} inblock {print}' README.md)
+[ -n "$web_command" ] || { echo "no command to build the page in README.md" >&2; exit 1; }
+bash -euo pipefail -c "$web_command"
 page=$PWD/build-web/convert.html
 
 step "normal build"
