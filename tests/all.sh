@@ -54,8 +54,15 @@ cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake 
   -DTROVIK_END_TO_END_TESTS=OFF -DTROVIK_GTEST_SOURCE=/usr/src/googletest \
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DTROVIK_PAGE="$page" >/dev/null
 cmake --build build-windows -j "$jobs"
+# One wineserver for the whole step: left to itself it ends a few seconds
+# after its last program, and a program starting just then loses it
+# ("recvmsg: Connection reset by peer"). It needs its prefix's folder, which
+# Wine fills at its first run; one already running serves as well.
+mkdir -p "${WINEPREFIX:-$HOME/.wine}"
+WINEDEBUG=-all wineserver -p || true
 ctest --test-dir build-windows --output-on-failure -j "$jobs"
 bash tests/compare_builds.sh windows build build-windows .
+wineserver -k || true
 
 step "static checks"
 sources=$(git ls-files '*.cpp' '*.hpp')
