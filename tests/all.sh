@@ -57,9 +57,12 @@ cmake --build build-windows -j "$jobs"
 # One wineserver for the whole step: left to itself it ends a few seconds
 # after its last program, and a program starting just then loses it
 # ("recvmsg: Connection reset by peer"). It needs its prefix's folder, which
-# Wine fills at its first run; one already running serves as well.
+# Wine fills at its first run; one already running serves as well. Wine's
+# own services, which stay with the server, are started here with no
+# output, so that none holds the test runner's output open.
 mkdir -p "${WINEPREFIX:-$HOME/.wine}"
 WINEDEBUG=-all wineserver -p || true
+WINEDEBUG=-all wine wineboot </dev/null >/dev/null 2>&1
 ctest --test-dir build-windows --output-on-failure -j "$jobs"
 bash tests/compare_builds.sh windows build build-windows .
 wineserver -k || true
