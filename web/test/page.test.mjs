@@ -158,6 +158,19 @@ for (const browserName of browserNames) {
       await third.close();
     });
 
+    test('speaks the browser\'s language where it has texts in it, English otherwise', async () => {
+      for (const [languages, expected] of [[['de-AT', 'en'], 'de'], [['fr-FR', 'de'], 'de'], [['fr-FR'], 'en']]) {
+        const page = await browser.newPage();
+        await page.evaluateOnNewDocument((list) => {
+          Object.defineProperty(navigator, 'languages', { get: () => list });
+        }, languages);
+        await page.goto(fileUrl());
+        assert.equal(await page.$eval('html', (e) => e.lang), expected, `for ${languages}`);
+        assert.equal(await page.$eval('#language', (e) => e.value), expected);
+        await page.close();
+      }
+    });
+
     test('shows its texts in German when chosen, and the tool\'s messages unchanged', async () => {
       const { page } = await openPage(browser, fileUrl());
       await page.select('#language', 'de');
