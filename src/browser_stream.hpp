@@ -1,6 +1,6 @@
 // The conversion's edge in a browser, where the tool runs as WebAssembly in a
-// Web Worker: the dump is the user's File, the capture file is built in the
-// browser's memory, and the messages go to the page. The worker's script
+// Web Worker: the dump is the user's File, the capture file is built by the
+// browser (on disk or in its memory), and the messages go to the page. The worker's script
 // supplies the three host calls below (web/host_library.js); these classes
 // reach the browser only through them.
 #pragma once
@@ -15,7 +15,8 @@
 extern "C" {
 // Reads the dump's next bytes into dst, up to n of them, and returns how many
 // arrived: 0 at its end, -1 when the browser could not read the file (it was
-// changed, moved or deleted after it was chosen).
+// changed, moved or deleted after it was chosen). The conversion is
+// suspended meanwhile, and the worker goes back to its event loop.
 std::int32_t trovik_host_read(std::uint8_t* dst, std::uint32_t n);
 // Appends n bytes to the capture file; false if the browser refused them.
 bool trovik_host_write(const std::uint8_t* src, std::uint32_t n);
@@ -25,12 +26,10 @@ void trovik_host_message(const char* text, std::uint32_t n);
 
 namespace trovik {
 
-// Every read of a File costs the browser a few milliseconds whatever its
-// size, so slices are large; the WebAssembly memory is sized to hold both
-// buffers (see the page's build).
+// Each host call costs a crossing into JavaScript, and a read suspends and
+// resumes the conversion, so both buffers are large; the WebAssembly memory
+// is sized to hold them (web/page.cmake).
 constexpr std::size_t kBrowserSliceSize = std::size_t{4} * 1024 * 1024;
-// Each chunk becomes one part of the capture file's Blob; fewer, larger parts
-// cost the browser less bookkeeping.
 constexpr std::size_t kBrowserChunkSize = std::size_t{4} * 1024 * 1024;
 
 class BrowserInputStream final : public InputStream {
