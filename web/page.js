@@ -197,6 +197,8 @@
       if (data.type === 'progress') {
         c.read = data.read;
         render(c);
+      } else if (data.type === 'broken') {
+        finish(c, 'crashed');
       } else {
         // The browser builds the Blob in the background, from pieces the
         // worker still holds. Reading its last byte waits until it is whole,

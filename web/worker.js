@@ -3,7 +3,8 @@
 // front of this script. The page posts {file, outName, storeName} once; the
 // worker answers with
 //   {type: 'progress', read, text}         as it reads the dump,
-//   {type: 'done', status, output, text}   at the end, output a Blob or File;
+//   {type: 'done', status, output, text}   at the end, output a Blob or File,
+//   {type: 'broken', text}                 or instead, if it could not run;
 // text is the message text printed since the last answer. The page cancels
 // a conversion by ending the worker.
 'use strict';
@@ -139,8 +140,14 @@ self.onmessage = async ({ data: { file, outName, storeName } }) => {
     },
   };
 
-  await ready;
-  const status = await trovik.ccall('trovik_convert', 'number', ['string', 'string'],
-    [file.name, outName], { async: true });
-  self.postMessage({ type: 'done', status, output: await output.close(), text });
+  try {
+    await ready;
+    const status = await trovik.ccall('trovik_convert', 'number', ['string', 'string'],
+      [file.name, outName], { async: true });
+    self.postMessage({ type: 'done', status, output: await output.close(), text });
+  } catch (error) {
+    // A conversion that could not run or broke off (the WebAssembly refused
+    // by the browser, say) must not leave the page waiting for it.
+    self.postMessage({ type: 'broken', text: `${text}${error}\n` });
+  }
 };

@@ -81,6 +81,22 @@ describe('in chromium', () => {
     fs.rmSync(file);
     await page.close();
   });
+
+  test('a conversion that breaks off is shown as failed, with nothing offered', async () => {
+    const { page } = await openPage(browser, fileUrl());
+    // The worker kept ready takes the next dump; its conversion is made to throw.
+    const worker = page.workers()[0] ?? await new Promise((resolve) => page.once('workercreated', resolve));
+    await worker.evaluate(async () => {
+      await ready;
+      trovik.ccall = () => Promise.reject(new Error('the conversion broke off'));
+    });
+    await choose(page, path.join(source, 'examples/example.avm'));
+    const [shown] = await conversions(page, 1);
+    assert.equal(shown.state, 'crashed');
+    assert.equal(shown.download, null);
+    assert.match(shown.messages, /the conversion broke off/);
+    await page.close();
+  });
 });
 
 for (const browserName of browserNames) {
