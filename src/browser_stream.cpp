@@ -10,9 +10,9 @@ bool BrowserInputStream::refill() {
   return deliver(buffer_.get(), trovik_host_read(buffer_.get(), kBrowserSliceSize));
 }
 
+// No room is lent yet: the first write drains the empty buffer, which lends it.
 BrowserOutputStream::BrowserOutputStream() : buffer_(new std::uint8_t[kBrowserChunkSize]) {
-  cursor_ = buffer_.get();
-  limit_ = cursor_ + kBrowserChunkSize;
+  cursor_ = limit_ = buffer_.get();
 }
 
 bool BrowserOutputStream::drain() { return !failed_ && flush(); }
@@ -30,7 +30,7 @@ bool BrowserOutputStream::flush() {
 }
 
 bool BrowserOutputStream::close() {
-  bool ok = !failed_ && flush();
+  bool ok = drain();
   failed_ = !ok;
   limit_ = cursor_;  // nothing more is taken after the close
   return ok;

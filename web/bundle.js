@@ -1,8 +1,7 @@
 // Builds the one self-contained page: web/page.html with its style, its
 // script and the worker (the compiled conversion, its WebAssembly and
-// worker.js)
-// written into it, and a Content-Security-Policy that allows exactly those
-// and nothing from anywhere else.
+// worker.js) written into it, and a Content-Security-Policy that allows
+// exactly those and nothing from anywhere else.
 //
 //   node bundle.js WEB_DIR COMPILED_WORKER_JS OUTPUT_HTML
 'use strict';

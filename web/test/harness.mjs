@@ -89,6 +89,15 @@ export async function openPage(browser, url) {
   return { page, log };
 }
 
+// The names of the files in the page's private file system.
+export function storedCaptures(page) {
+  return page.evaluate(async () => {
+    const names = [];
+    for await (const name of (await navigator.storage.getDirectory()).keys()) names.push(name);
+    return names;
+  });
+}
+
 // Chooses the files in the page's file input, as the user does.
 export async function choose(page, ...files) {
   const input = await page.$('#files');

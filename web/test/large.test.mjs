@@ -8,7 +8,7 @@ import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import {
   browserCpuSeconds, browserNames, choose, conversions, download, fileUrl, generateDump, launch, native, openPage,
-  servePage, sha256, source, temporaryDirectory,
+  servePage, sha256, source, storedCaptures, temporaryDirectory,
 } from './harness.mjs';
 
 const MiB = 1024 * 1024;
@@ -70,11 +70,7 @@ describe('in chromium', () => {
     assert.ok(peak.page < heapBound, `the page's heap reached ${peak.page}`);
     assert.ok(peak.worker < heapBound, `the worker's heap reached ${peak.worker}`);
     assert.equal(peak.wasm, wasmMemory);
-    const stored = await page.evaluate(async () => {
-      const names = [];
-      for await (const name of (await navigator.storage.getDirectory()).keys()) names.push(name);
-      return names;
-    });
+    const stored = await storedCaptures(page);
     assert.equal(stored.length, 1, 'the capture file is not in the private file system');
     const file = await download(page, 0, downloads, 'big line.pcap');
     assert.equal(sha256(file), sha256(bigNative.output));
@@ -87,6 +83,8 @@ describe('in chromium', () => {
     // The worker kept ready takes the next dump; its conversion is made to throw.
     const worker = page.workers()[0] ?? await new Promise((resolve) => page.once('workercreated', resolve));
     await worker.evaluate(async () => {
+      // The worker's target can be listed before its script has run.
+      while (typeof ready === 'undefined') await new Promise((resolve) => { setTimeout(resolve, 10); });
       await ready;
       trovik.ccall = () => Promise.reject(new Error('the conversion broke off'));
     });

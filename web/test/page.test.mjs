@@ -6,7 +6,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   browserNames, choose, conversions, corpusDumps, download, fileUrl, generateDump, launch, native,
-  openPage, pagePath, servePage, source, temporaryDirectory,
+  openPage, pagePath, servePage, source, storedCaptures, temporaryDirectory,
 } from './harness.mjs';
 
 const work = temporaryDirectory('page');
@@ -132,20 +132,15 @@ for (const browserName of browserNames) {
     });
 
     test('captures kept on disk: another tab leaves them alone, a closed tab\'s go', async () => {
-      const stored = (page) => page.evaluate(async () => {
-        const names = [];
-        for await (const name of (await navigator.storage.getDirectory()).keys()) names.push(name);
-        return names;
-      });
       const first = (await openPage(browser, server.url)).page;
       await choose(first, dumps[0]);
       await conversions(first, 1);
-      const kept = await stored(first);
+      const kept = await storedCaptures(first);
       assert.equal(kept.length, 1, 'the capture is not kept in the private file system');
 
       const second = (await openPage(browser, server.url)).page;
       await second.evaluate(() => new Promise((resolve) => { setTimeout(resolve, 500); }));
-      assert.deepEqual(await stored(second), kept);
+      assert.deepEqual(await storedCaptures(second), kept);
       const file = await download(first, 0, downloads, 'example.pcap');
       assert.ok(fs.readFileSync(file).equals(fs.readFileSync(expected.get(dumps[0]).output)));
       fs.rmSync(file);
@@ -154,7 +149,7 @@ for (const browserName of browserNames) {
       await second.close();
       const third = (await openPage(browser, server.url)).page;
       await third.evaluate(() => new Promise((resolve) => { setTimeout(resolve, 500); }));
-      assert.deepEqual(await stored(third), []);
+      assert.deepEqual(await storedCaptures(third), []);
       await third.close();
     });
 
