@@ -82,9 +82,9 @@ describe('in chromium', () => {
     const { page } = await openPage(browser, fileUrl());
     // The worker kept ready takes the next dump; its conversion is made to throw.
     const worker = page.workers()[0] ?? await new Promise((resolve) => page.once('workercreated', resolve));
+    // The worker can be listed before its script, or even its global scope, is there.
+    while (await worker.evaluate(() => typeof ready).catch(() => 'undefined') === 'undefined') await sleep(20);
     await worker.evaluate(async () => {
-      // The worker's target can be listed before its script has run.
-      while (typeof ready === 'undefined') await new Promise((resolve) => { setTimeout(resolve, 10); });
       await ready;
       trovik.ccall = () => Promise.reject(new Error('the conversion broke off'));
     });
