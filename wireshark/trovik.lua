@@ -1,0 +1,308 @@
+-- trovik.lua: Wireshark and tshark open AVM capture dumps directly, giving
+-- exactly the records that `trovik infile outfile` writes for the same dump.
+--
+-- A dump is a 128-byte header that is never examined, then 16-byte blocks. A
+-- packet is the run of blocks up to and including a separator block ("dsl"
+-- and 13 zero bytes) on the block grid; whatever follows the last separator
+-- block is no packet. trovik gathers every packet into one 32 KiB buffer that
+-- it never clears, so a record longer than its packet carries what the dump
+-- header or earlier, longer packets left there (zeros where nothing was ever
+-- read). Frame N is packet N; a packet that fails the frame check, is longer
+-- than the buffer or asks for a record longer than the buffer is an empty
+-- frame whose comment is trovik's own line for it.
+--
+-- For Wireshark 4.0 and later. Put it in a Lua plugins folder (Help -> About
+-- Wireshark -> Folders names them).
+
+local HEADER = 128
+local BLOCK = 16
+local BUFFER = 32768 -- trovik's packet buffer, 2,048 blocks
+local SEPARATOR = "dsl" .. string.rep("\0", 13)
+
+-- Dumps are read in pieces of this size: large enough that the calls into
+-- Wireshark per piece cost nothing beside the packets in it.
+local PIECE = 4 * 1024 * 1024
+
+-- Where a record needs what earlier packets left in the buffer, or its packet
+-- number for the comment, reading it again replays the packets from the
+-- last checkpoint before it. A checkpoint is kept only for a stretch of this
+-- many bytes that holds such a record.
+local STRETCH = 4 * 1024 * 1024
+
+-- A dump is recognised by a separator block on the block grid within the
+-- first buffer's worth of blocks: trovik converts any file, but one with no
+-- packet there is most likely no dump, and claiming it would take it from
+-- the readers of other formats.
+local RECOGNISE = HEADER + BUFFER
+
+local ETHERTYPE_HIGH = 13 -- byte 12, counted from 1 as Lua counts
+local VERSION_TYPE = 15 -- byte 14
+local LENGTH_HIGH = 19 -- bytes 18 and 19, the PPPoE length field
+local PPPOE_ETHERTYPE_HIGH = 0x88
+local PPPOE_VERSION_TYPE = 0x11
+local ETHERNET_AND_PPPOE_HEADERS = 14 + 6
+
+local ZEROS = -1 -- the source of buffer bytes that no read has reached
+
+local find, byte, sub, rep, format = string.find, string.byte, string.sub, string.rep, string.format
+
+-- The buffer's layout: which file bytes it holds at which of its offsets.
+-- Entry i covers offsets from ends[i + 1] (0 for the top) up to ends[i] and
+-- holds there the bytes of the packet (or dump header) that starts at file
+-- offset starts[i], at the same offsets. Ends grow towards the bottom; the
+-- bottom entry is the zeros nothing has overwritten yet.
+local function new_layout()
+  return { ends = { BUFFER, HEADER }, starts = { ZEROS, 0 }, n = 2 }
+end
+
+local function copy_layout(layout)
+  local ends, starts = {}, {}
+  for i = 1, layout.n do
+    ends[i], starts[i] = layout.ends[i], layout.starts[i]
+  end
+  return { ends = ends, starts = starts, n = layout.n }
+end
+
+-- A packet of `length` bytes at file offset `start` has been stored at the
+-- buffer's front; only its first BUFFER bytes fit.
+local function store(layout, start, length)
+  if length > BUFFER then length = BUFFER end
+  local ends, n = layout.ends, layout.n
+  while n > 0 and ends[n] <= length do n = n - 1 end
+  n = n + 1
+  ends[n], layout.starts[n] = length, start
+  layout.n = n
+end
+
+local function read_exactly(file, offset, length)
+  file:seek("set", offset)
+  local bytes = file:read(length)
+  if not bytes or #bytes ~= length then
+    error(format("could not read %d bytes at offset %d of the dump", length, offset))
+  end
+  return bytes
+end
+
+-- The buffer's bytes from offset `from` up to `to`, read again from the file.
+local function buffer_bytes(layout, file, from, to)
+  local parts, low = {}, 0
+  local ends, starts = layout.ends, layout.starts
+  for i = layout.n, 1, -1 do
+    local high = ends[i]
+    local a, b = math.max(low, from), math.min(high, to)
+    if a < b then
+      if starts[i] == ZEROS then
+        parts[#parts + 1] = rep("\0", b - a)
+      else
+        parts[#parts + 1] = read_exactly(file, starts[i] + a, b - a)
+      end
+    end
+    low = high
+    if low >= to then break end
+  end
+  return table.concat(parts)
+end
+
+-- The record length trovik writes for the packet whose `length` bytes start
+-- at index `at` of `bytes`, or nil where it writes an empty record.
+local function record_length(bytes, at, length)
+  if length > BUFFER then return nil end
+  if byte(bytes, at + ETHERTYPE_HIGH - 1) ~= PPPOE_ETHERTYPE_HIGH
+      and byte(bytes, at + VERSION_TYPE - 1) ~= PPPOE_VERSION_TYPE then
+    return nil
+  end
+  local high, low = byte(bytes, at + LENGTH_HIGH - 1, at + LENGTH_HIGH)
+  local record = high * 256 + low + ETHERNET_AND_PPPOE_HEADERS
+  if record > BUFFER then return nil end
+  return record
+end
+
+-- A window on the dump for finding packets: `held` holds the file's bytes
+-- from offset `base` on. One serves the first pass and one the re-reads, so
+-- that reading packets in order reads every byte once.
+local function new_scanner()
+  return { held = "", base = HEADER }
+end
+
+-- The packet that starts at file offset `start`, which is on the block grid:
+-- its length, and the index in scanner.held of its first byte, or nil for a
+-- packet longer than the buffer, whose bytes are not kept. Nil and nil at the
+-- end of the dump, where no separator follows; nil and the error's text if a
+-- read fails.
+local function packet_at(scanner, file, start)
+  local held, base = scanner.held, scanner.base
+  if start < base or start > base + #held then
+    held, base = "", start
+  end
+  local from = start
+  while true do
+    local s = find(held, SEPARATOR, from - base + 1, true)
+    -- The separator's bytes off the block grid are data.
+    while s and (base + s - 1 - HEADER) % BLOCK ~= 0 do
+      s = find(held, SEPARATOR, s + 1, true)
+    end
+    if s then
+      scanner.held, scanner.base = held, base
+      local length = base + s - 1 + BLOCK - start
+      if length > BUFFER then return length, nil end
+      return length, start - base + 1
+    end
+    -- Look on from the block not yet held whole. The packet is kept while it
+    -- may still fit the buffer; beyond that only its length matters.
+    local stop = base + #held
+    from = stop - (stop - HEADER) % BLOCK
+    local keep = (from - start <= BUFFER) and start or from
+    file:seek("set", stop)
+    local piece, message = file:read(PIECE)
+    if not piece then
+      scanner.held, scanner.base = "", stop
+      return nil, message
+    end
+    held = sub(held, keep - base + 1) .. piece
+    base = keep
+  end
+end
+
+local GARBAGE = "Garbage input. Have to invalidate output packet %d"
+local NO_TIME = NSTime(0, 0)
+local PRESENT = wtap_presence_flags.TS + wtap_presence_flags.CAP_LEN
+
+-- Whether the record of a packet needs more than the packet's own bytes: the
+-- buffer's layout before it, or its number for the comment.
+local function needs_history(record, length)
+  return not record or record > length
+end
+
+-- Sets the frame to the record trovik writes for the packet of `length`
+-- bytes at file offset `start`, which `held` holds from index `at` on (at is
+-- nil for a packet longer than the buffer). `count` packets precede it, and
+-- `layout` is the buffer's before it; both are used only where
+-- needs_history() says so.
+local function set_frame(frame, file, held, at, length, record, layout, count)
+  frame.rec_type = wtap_rec_types.PACKET
+  frame.flags = PRESENT
+  frame.time = NO_TIME
+  if not record then
+    frame.data = ""
+    frame.comment = format(GARBAGE, count + 1)
+  elseif record <= length then
+    frame.data = sub(held, at, at + record - 1)
+  else
+    frame.data = sub(held, at, at + length - 1) .. buffer_bytes(layout, file, length, record)
+  end
+end
+
+local function the_record(scanner, at, length)
+  return at and record_length(scanner.held, at, length)
+end
+
+-- The buffer's layout and the packet count before the packet at `target`,
+-- replayed from the last checkpoint before it, or from where the last replay
+-- stopped if that lies between them.
+local function replay(state, file, target)
+  local checkpoints = state.checkpoints
+  local low, high = 1, #checkpoints
+  while low < high do
+    local middle = math.floor((low + high + 1) / 2)
+    if checkpoints[middle].start <= target then low = middle else high = middle - 1 end
+  end
+  local checkpoint = checkpoints[low]
+  if not checkpoint or checkpoint.start > target then
+    error(format("no checkpoint before offset %d of the dump", target))
+  end
+  local cursor = state.cursor
+  if not cursor or cursor.start > target or cursor.start < checkpoint.start then
+    cursor = { start = checkpoint.start, count = checkpoint.count,
+               layout = copy_layout(checkpoint.layout) }
+    state.cursor = cursor
+  end
+  local scanner = state.random
+  while cursor.start < target do
+    local length, message = packet_at(scanner, file, cursor.start)
+    if not length then
+      error(message or format("the dump ends before offset %d: it has changed", target))
+    end
+    store(cursor.layout, cursor.start, length)
+    cursor.count = cursor.count + 1
+    cursor.start = cursor.start + length
+  end
+  if cursor.start ~= target then
+    error(format("no packet starts at offset %d of the dump: it has changed", target))
+  end
+  return cursor.layout, cursor.count
+end
+
+local handler = FileHandler.new("AVM capture dump", "avm",
+  "AVM DSL capture dump, read as trovik converts it", "r")
+handler.extensions = "avm"
+
+handler.read_open = function(file, capture)
+  local head = file:read(HEADER + BUFFER)
+  if not head then return false end
+  local s = find(head, SEPARATOR, HEADER + 1, true)
+  while s and (s - 1 - HEADER) % BLOCK ~= 0 do
+    s = find(head, SEPARATOR, s + 1, true)
+  end
+  if not s then return false end
+  capture.encap = wtap_encaps.ETHERNET
+  capture.time_precision = wtap_tsprecs.USEC
+  capture.snapshot_length = 65535
+  capture.private_table = {
+    scanner = new_scanner(), -- the first pass
+    next = HEADER, -- where its next packet starts
+    count = 0, -- packets it has read
+    layout = new_layout(),
+    checkpoints = {},
+    mark = HEADER, -- where the next stretch begins
+    random = new_scanner(), -- the re-reads
+  }
+  file:seek("set", HEADER)
+  return true
+end
+
+handler.read = function(file, capture, frame)
+  local state = capture.private_table
+  local start, scanner = state.next, state.scanner
+  -- At the end, or on a failed read, false; Wireshark tells one from the
+  -- other by the file's error.
+  local length, at = packet_at(scanner, file, start)
+  if not length then return false end
+  if start >= state.mark then
+    state.pending = { start = start, count = state.count, layout = copy_layout(state.layout) }
+    state.mark = start - (start - HEADER) % STRETCH + STRETCH
+  end
+  local record = the_record(scanner, at, length)
+  if needs_history(record, length) and state.pending then
+    state.checkpoints[#state.checkpoints + 1] = state.pending
+    state.pending = nil
+  end
+  set_frame(frame, file, scanner.held, at, length, record, state.layout, state.count)
+  store(state.layout, start, length)
+  state.count = state.count + 1
+  state.next = start + length
+  return start
+end
+
+handler.seek_read = function(file, capture, frame, offset)
+  local state = capture.private_table
+  local scanner = state.random
+  local length, at = packet_at(scanner, file, offset)
+  if not length then
+    error(at or format("no packet at offset %d of the dump: it has changed", offset))
+  end
+  local record = the_record(scanner, at, length)
+  local layout, count
+  if needs_history(record, length) then
+    layout, count = replay(state, file, offset)
+    length, at = packet_at(scanner, file, offset)
+  end
+  set_frame(frame, file, scanner.held, at, length, record, layout, count)
+  return true
+end
+
+handler.seq_read_close = function(file, capture)
+  local state = capture.private_table
+  state.scanner, state.pending = nil, nil
+end
+
+register_filehandler(handler)
