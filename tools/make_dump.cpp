@@ -10,6 +10,13 @@
 //                           record: its length and its kind (D for PPPoE
 //                           discovery, S for session, G for an invalidated
 //                           packet, whose record is empty)
+//   make_dump edges SEED OUT
+//                           a dump of the odd shapes the reading rules allow,
+//                           drawn at random, the same for the same seed:
+//                           records that reach past their packet into what
+//                           earlier packets and the dump header left, packets
+//                           and records too long for the buffer, separators
+//                           off the block grid, a tail
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -217,6 +224,84 @@ int bench(std::uint64_t mib, std::uint64_t seed, const char* path, const char* l
   return 0;
 }
 
+// A PPPoE session frame whose length field asks for a record of `record`
+// bytes, whatever the frame's own size.
+Bytes frame_asking_for(std::size_t record, Bytes payload) {
+  return dump_builder::pppoe_frame(dump_builder::kPppoeSession, 0x00, 0x2a01, payload,
+                                   static_cast<long>(record) - 20);
+}
+
+Bytes random_bytes(Random& random, std::size_t n) {
+  Bytes out(n);
+  for (std::uint8_t& b : out) b = static_cast<std::uint8_t>(random.next());
+  return out;
+}
+
+Bytes edges(std::uint64_t seed) {
+  using dump_builder::packet;
+  constexpr std::size_t kBuffer = 32768;
+  Random random(seed);
+  std::vector<Bytes> packets;
+  std::size_t count = random.between(20, 120);
+  for (std::size_t i = 0; i < count; ++i) {
+    Bytes payload = random_bytes(random, random.between(0, 1600));
+    // The first packet is an ordinary one, so that every such dump is recognised
+    // as one by what reads dumps without a name to go by.
+    switch (i == 0 ? 11 : random.next() % 12) {
+      case 0:  // a record reaching past its packet, as far as the whole buffer
+        packets.push_back(
+            packet(frame_asking_for(random.between(payload.size() + 21, kBuffer), payload)));
+        break;
+      case 1:  // a record longer than the buffer
+        packets.push_back(
+            packet(frame_asking_for(random.between(kBuffer + 1, 65535 + 20), payload)));
+        break;
+      case 2:  // longer than the buffer, or filling it exactly
+        packets.push_back(packet(random_bytes(random, random.between(kBuffer - 64, kBuffer + 64))));
+        break;
+      case 3:  // the separator block alone
+        packets.push_back(dump_builder::separator());
+        break;
+      case 4: {  // one data block whose byte 12 passes: the length field is in the separator
+        Bytes block = random_bytes(random, 16);
+        block[12] = 0x88;
+        packets.push_back(packet(block));
+        break;
+      }
+      case 5: {  // the separator's bytes off the block grid, and nearly a separator on it
+        Bytes data = random_bytes(random, 8);
+        dump_builder::append(data, dump_builder::separator());
+        Bytes near = dump_builder::separator();
+        near[random.between(3, 15)] = static_cast<std::uint8_t>(random.between(1, 255));
+        dump_builder::append(data, near);
+        packets.push_back(packet(frame_asking_for(random.between(20, 80), data)));
+        break;
+      }
+      case 6: {  // neither byte 12 nor byte 14 passes
+        Bytes frame = frame_asking_for(payload.size() + 20, payload);
+        frame[12] = 0x08;
+        frame[14] = 0x45;
+        packets.push_back(packet(frame));
+        break;
+      }
+      case 7: {  // only byte 14 passes
+        Bytes frame = frame_asking_for(payload.size() + 20, payload);
+        frame[12] = 0x08;
+        packets.push_back(packet(frame));
+        break;
+      }
+      default:  // an ordinary frame, its record within its packet
+        packets.push_back(packet(frame_asking_for(payload.size() + 20, payload)));
+        break;
+    }
+  }
+  Bytes header = random_bytes(random, dump_builder::kHeader);
+  Bytes out = header;
+  for (const Bytes& p : packets) dump_builder::append(out, p);
+  dump_builder::append(out, random_bytes(random, random.between(0, 40)));
+  return out;
+}
+
 bool write_file(const char* path, const Bytes& bytes) {
   std::FILE* f = std::fopen(path, "wb");
   if (f == nullptr) return false;
@@ -240,6 +325,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_dump: cannot write %s\n", argv[4]);
     return 1;
   }
-  std::fprintf(stderr, "usage: make_dump example OUT | make_dump bench MIB SEED OUT [LIST]\n");
+  if (argc == 4 && std::strcmp(argv[1], "edges") == 0) {
+    if (write_file(argv[3], edges(std::strtoull(argv[2], nullptr, 10)))) return 0;
+    std::fprintf(stderr, "make_dump: cannot write %s\n", argv[3]);
+    return 1;
+  }
+  std::fprintf(stderr,
+               "usage: make_dump example OUT | make_dump bench MIB SEED OUT [LIST] | "
+               "make_dump edges SEED OUT\n");
   return 2;
 }
