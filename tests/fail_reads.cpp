@@ -27,6 +27,7 @@ bool is_failing_file(int fd) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name): the C library names them
 extern "C" ssize_t read(int fd, void* buffer, size_t n) {
   static auto real = reinterpret_cast<ReadFunction>(dlsym(RTLD_NEXT, "read"));
   if (is_failing_file(fd)) {

@@ -17,6 +17,7 @@
 //                           earlier packets and the dump header left, packets
 //                           and records too long for the buffer, separators
 //                           off the block grid, a tail
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -226,14 +227,14 @@ int bench(std::uint64_t mib, std::uint64_t seed, const char* path, const char* l
 
 // A PPPoE session frame whose length field asks for a record of `record`
 // bytes, whatever the frame's own size.
-Bytes frame_asking_for(std::size_t record, Bytes payload) {
+Bytes frame_asking_for(std::size_t record, const Bytes& payload) {
   return dump_builder::pppoe_frame(dump_builder::kPppoeSession, 0x00, 0x2a01, payload,
                                    static_cast<long>(record) - 20);
 }
 
 Bytes random_bytes(Random& random, std::size_t n) {
   Bytes out(n);
-  for (std::uint8_t& b : out) b = static_cast<std::uint8_t>(random.next());
+  std::generate(out.begin(), out.end(), [&] { return static_cast<std::uint8_t>(random.next()); });
   return out;
 }
 
