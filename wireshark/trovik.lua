@@ -20,8 +20,10 @@ local BUFFER = 32768 -- trovik's packet buffer, 2,048 blocks
 local SEPARATOR = "dsl" .. string.rep("\0", 13)
 
 -- Dumps are read in pieces of this size: large enough that the calls into
--- Wireshark per piece cost nothing beside the packets in it.
-local PIECE = 4 * 1024 * 1024
+-- Wireshark a piece cost nothing beside its packets, small enough to stay in
+-- the processor's cache and to leave Lua little garbage to collect (at 4 MiB
+-- the first pass took twice as long and tshark's peak memory grew by 50 MiB).
+local PIECE = 256 * 1024
 
 -- Where a record needs what earlier packets left in the buffer, or its packet
 -- number for the comment, reading it again replays the packets from the
@@ -35,9 +37,11 @@ local STRETCH = 4 * 1024 * 1024
 -- the readers of other formats.
 local RECOGNISE = HEADER + BUFFER
 
-local ETHERTYPE_HIGH = 13 -- byte 12, counted from 1 as Lua counts
-local VERSION_TYPE = 15 -- byte 14
-local LENGTH_HIGH = 19 -- bytes 18 and 19, the PPPoE length field
+-- The frame's bytes the conversion reads, from its first byte on: the
+-- EtherType's high byte, the PPPoE version and type, the PPPoE length field
+-- (bytes 18 and 19, big-endian) that counts the payload after the headers.
+local ETHERTYPE_HIGH = 12
+local LENGTH_LOW = 19
 local PPPOE_ETHERTYPE_HIGH = 0x88
 local PPPOE_VERSION_TYPE = 0x11
 local ETHERNET_AND_PPPOE_HEADERS = 14 + 6
@@ -103,16 +107,19 @@ local function buffer_bytes(layout, file, from, to)
   return table.concat(parts)
 end
 
--- The record length trovik writes for the packet whose `length` bytes start
--- at index `at` of `bytes`, or nil where it writes an empty record.
-local function record_length(bytes, at, length)
-  if length > BUFFER then return nil end
-  if byte(bytes, at + ETHERTYPE_HIGH - 1) ~= PPPOE_ETHERTYPE_HIGH
-      and byte(bytes, at + VERSION_TYPE - 1) ~= PPPOE_VERSION_TYPE then
+-- The record length trovik writes for the packet whose bytes `held` holds
+-- from index `at` on, or nil where it writes an empty record. `at` is nil for
+-- a packet longer than the buffer. The frame check reads bytes 12 and 14, the
+-- length field bytes 18 and 19: all within the packet, which holds at least
+-- its separator block, whose bytes 12 and 14 fail the check.
+local function record_length(held, at)
+  if not at then return nil end
+  local ether_type_high, _, version_type, _, _, _, length_high, length_low =
+    byte(held, at + ETHERTYPE_HIGH, at + LENGTH_LOW)
+  if ether_type_high ~= PPPOE_ETHERTYPE_HIGH and version_type ~= PPPOE_VERSION_TYPE then
     return nil
   end
-  local high, low = byte(bytes, at + LENGTH_HIGH - 1, at + LENGTH_HIGH)
-  local record = high * 256 + low + ETHERNET_AND_PPPOE_HEADERS
+  local record = length_high * 256 + length_low + ETHERNET_AND_PPPOE_HEADERS
   if record > BUFFER then return nil end
   return record
 end
@@ -178,8 +185,11 @@ end
 -- nil for a packet longer than the buffer). `count` packets precede it, and
 -- `layout` is the buffer's before it; both are used only where
 -- needs_history() says so.
+--
+-- The record's type is left as Wireshark starts every record, a packet: each
+-- setting costs a call into Wireshark, about a twentieth of the reader's
+-- time a frame.
 local function set_frame(frame, file, held, at, length, record, layout, count)
-  frame.rec_type = wtap_rec_types.PACKET
   frame.flags = PRESENT
   frame.time = NO_TIME
   if not record then
@@ -190,10 +200,6 @@ local function set_frame(frame, file, held, at, length, record, layout, count)
   else
     frame.data = sub(held, at, at + length - 1) .. buffer_bytes(layout, file, length, record)
   end
-end
-
-local function the_record(scanner, at, length)
-  return at and record_length(scanner.held, at, length)
 end
 
 -- The buffer's layout and the packet count before the packet at `target`,
@@ -263,22 +269,39 @@ end
 handler.read = function(file, capture, frame)
   local state = capture.private_table
   local start, scanner = state.next, state.scanner
-  -- At the end, or on a failed read, false; Wireshark tells one from the
-  -- other by the file's error.
-  local length, at = packet_at(scanner, file, start)
-  if not length then return false end
+  -- Nearly always the next separator is in what the scanner holds.
+  local held, base = scanner.held, scanner.base
+  local at = start - base + 1
+  local s = find(held, SEPARATOR, at, true)
+  local length
+  if s and (s - at) % BLOCK == 0 and s - at < BUFFER then
+    length = s + BLOCK - at
+  else
+    -- At the end, or on a failed read, false; Wireshark tells one from the
+    -- other by the file's error.
+    length, at = packet_at(scanner, file, start)
+    if not length then return false end
+    held = scanner.held
+  end
   if start >= state.mark then
     state.pending = { start = start, count = state.count, layout = copy_layout(state.layout) }
     state.mark = start - (start - HEADER) % STRETCH + STRETCH
   end
-  local record = the_record(scanner, at, length)
-  if needs_history(record, length) and state.pending then
-    state.checkpoints[#state.checkpoints + 1] = state.pending
-    state.pending = nil
+  local count = state.count
+  local record = record_length(held, at)
+  if record and record <= length then
+    frame.flags = PRESENT
+    frame.time = NO_TIME
+    frame.data = sub(held, at, at + record - 1)
+  else
+    if state.pending then
+      state.checkpoints[#state.checkpoints + 1] = state.pending
+      state.pending = nil
+    end
+    set_frame(frame, file, held, at, length, record, state.layout, count)
   end
-  set_frame(frame, file, scanner.held, at, length, record, state.layout, state.count)
   store(state.layout, start, length)
-  state.count = state.count + 1
+  state.count = count + 1
   state.next = start + length
   return start
 end
@@ -290,7 +313,7 @@ handler.seek_read = function(file, capture, frame, offset)
   if not length then
     error(at or format("no packet at offset %d of the dump: it has changed", offset))
   end
-  local record = the_record(scanner, at, length)
+  local record = record_length(scanner.held, at)
   local layout, count
   if needs_history(record, length) then
     layout, count = replay(state, file, offset)
