@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# The manual page lints clean, `cmake --install` puts the binary and the page
-# in place, and the Debian package holds both, with sound control fields.
+# The manual page lints clean, `cmake --install` puts the binary, the
+# manual and the Wireshark reader in place, and the Debian package holds
+# them, with sound control fields. Run as root on a machine where trovik is
+# not installed (as in CI), it installs the package, checks that tshark then
+# opens a dump with no flag, and removes it again.
 #
 # With the built page given, the package carries it too, unchanged.
 #
@@ -23,6 +26,8 @@ fi
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 [ -x "$work/prefix/bin/trovik" ] || fail "cmake --install put no bin/trovik"
 [ -f "$work/prefix/share/man/man1/trovik.1.gz" ] || fail "cmake --install put no manual page"
+plugins=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/wireshark/plugins
+[ -f "$work/prefix/${plugins#usr/}/trovik.lua" ] || fail "cmake --install put no Wireshark reader"
 MANWIDTH=80 man -l "$work/prefix/share/man/man1/trovik.1.gz" 2>&1 | grep -q 'trovik infile outfile' ||
   fail "the installed manual page does not render"
 
@@ -34,7 +39,11 @@ for field in 'Package: trovik' 'Version: 1.0.0' 'Section: net' 'Depends: libc6' 
   grep -q "^ $field" <<<"$info" || fail "control field missing: $field"
 done
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
-for path in ./usr/bin/trovik ./usr/share/man/man1/trovik.1.gz ./usr/share/doc/trovik/copyright; do
+grep -q '^ Suggests: tshark | wireshark$' <<<"$info" || fail "no Suggests of tshark or wireshark"
+grep -q '^ Enhances: tshark, wireshark$' <<<"$info" || fail "no Enhances of tshark and wireshark"
+grep '^ Depends:' <<<"$info" | grep -qE 'wireshark|tshark' && fail "the package depends on Wireshark"
+for path in ./usr/bin/trovik ./usr/share/man/man1/trovik.1.gz ./usr/share/doc/trovik/copyright \
+            "./$plugins/trovik.lua"; do
   grep -qx "$path" <<<"$contents" || fail "the package lacks $path"
 done
 if [ -n "$page" ]; then
@@ -52,5 +61,26 @@ dpkg-deb -x "$deb" "$work/root"
 grep -qx Done "$work/out" || fail "the packaged trovik did not finish"
 if [ -n "$page" ]; then
   cmp -s "$work/root/usr/share/trovik/convert.html" "$page" || fail "the packaged page is not the built one"
+fi
+cmp -s "$work/root/$plugins/trovik.lua" "$source/wireshark/trovik.lua" ||
+  fail "the packaged Wireshark reader is not the source's"
+
+# Installed as a user installs it, tshark opens a dump with no flag. A home of
+# its own keeps a reader in the personal plugins folder out of it.
+if [ "$(id -u)" -eq 0 ] && ! dpkg-query -W trovik >/dev/null 2>&1; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >"$work/apt.log" 2>&1 ||
+    fail "apt-get install of the package failed: $(tail -5 "$work/apt.log")"
+  mkdir "$work/home"
+  status=0
+  HOME=$work/home tshark -r "$source/examples/example.avm" -w "$work/tshark.pcap" -F pcap \
+    2>"$work/tshark.err" || status=$?
+  HOME=$work/home tshark -r "$source/examples/example.avm" >"$work/tshark.out" 2>&1 || true
+  dpkg -r trovik >/dev/null 2>&1 || fail "dpkg -r trovik failed"
+  [ "$status" -eq 0 ] || fail "tshark -r on the example failed: $(cat "$work/tshark.err")"
+  cmp -s "$work/tshark.pcap" "$work/example.pcap" ||
+    fail "tshark with the installed reader did not give trovik's output: $(cat "$work/tshark.out")"
+  echo "installed, tshark -r opens the example with no flag"
+else
+  echo "not checked: installing the package (needs root, and trovik not installed already)"
 fi
 echo "manual page, install and package are in order"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # trovik.exe imports only DLLs that every Windows has, and `cpack -G ZIP`
-# makes the download: trovik.exe, the README, the manual as HTML and the
-# copyright, with a trovik.exe that converts the example under Wine; with
+# makes the download: trovik.exe, the README, the manual as HTML, the
+# copyright and the Wireshark reader, with a trovik.exe that converts the
+# example under Wine; with
 # the built page given, the page too, unchanged.
 #
 #   windows_package.sh OBJDUMP BUILD_DIR SOURCE_DIR [PAGE]
@@ -28,7 +29,7 @@ done <<<"$imports"
 zip=$work/package/trovik-1.0.0-win64.zip
 [ -f "$zip" ] || fail "cpack made no trovik-1.0.0-win64.zip: $(ls "$work/package")"
 listing=$(unzip -Z1 "$zip")
-files=(trovik.exe README.txt trovik.html COPYRIGHT.txt)
+files=(trovik.exe README.txt trovik.html COPYRIGHT.txt trovik.lua)
 [ -n "$page" ] && files+=(convert.html)
 for file in "${files[@]}"; do
   grep -qx "trovik-1.0.0-win64/$file" <<<"$listing" || fail "the zip lacks $file: $listing"
@@ -39,6 +40,7 @@ folder=$work/unzipped/trovik-1.0.0-win64
 grep -q 'trovik - convert an AVM DSL capture dump' "$folder/trovik.html" ||
   fail "the HTML manual lacks its name line"
 cmp -s "$folder/README.txt" "$source/README.md" || fail "README.txt is not the README"
+cmp -s "$folder/trovik.lua" "$source/wireshark/trovik.lua" || fail "the zipped reader is not the source's"
 if [ -n "$page" ]; then
   cmp -s "$folder/convert.html" "$page" || fail "the zipped page is not the built one"
 fi

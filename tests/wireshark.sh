@@ -16,6 +16,10 @@ source=$(cd "$4" && pwd)
 reader=$source/wireshark/trovik.lua
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A home of its own, so that a reader in the personal plugins folder is not
+# loaded beside the one under test.
+mkdir "$work/home"
+export HOME=$work/home
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
