@@ -9,7 +9,7 @@ packages=(
   g++ cmake                                   # the build
   libgtest-dev googletest libpcap-dev         # the tests, and outputs read back with libpcap
   tshark tcpdump                              # the analysers the outputs are opened in
-  lua5.2 wireshark xvfb imagemagick           # the Wireshark reader: driven on its own, and in the window
+  lua5.2 wireshark xvfb xdotool imagemagick   # the Wireshark reader: driven on its own, and in the window
   groff-base man-db mandoc lintian dpkg-dev unzip  # the manual, the package, the zip
   clang libclang-rt-14-dev                    # the sanitizer build and the fuzzer
   clang-tidy clang-format cppcheck            # the static checks
