@@ -90,6 +90,23 @@ for dump in "${dumps[@]}"; do
       harness_args+=("$dump" "$work/$name.pcap")
       ;;
   esac
+  case $name in
+    mixed-1.avm | example.avm)
+      # Dissected in full, every frame is as trovik's capture shows it, time
+      # stamps included; only the comments are the reader's own. (Not so for
+      # frames with bytes after their PPPoE payload: from a pcap file
+      # Wireshark guesses whether their last four are a frame check
+      # sequence, and Wireshark 4.0 gives a Lua reader no way to ask for that
+      # guess.)
+      with_reader -r "$dump" -V 2>/dev/null | awk '
+        /^Packet comments$/ { skip = 1; next }
+        skip && /^ / { next }
+        { skip = 0; print }' >"$work/dissected"
+      tshark -r "$work/ref.pcap" -V >"$work/dissected-ref" 2>/dev/null
+      cmp -s "$work/dissected" "$work/dissected-ref" ||
+        fail "$name: dissected, not as trovik's capture: $(diff "$work/dissected-ref" "$work/dissected" | head -4)"
+      ;;
+  esac
 done
 echo "$recognised of ${#dumps[@]} dumps read as trovik converts them"
 [ "$recognised" -ge 22 ] || fail "only $recognised dumps were recognised"
