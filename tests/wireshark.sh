@@ -149,5 +149,16 @@ grep -q 'error occurred while reading' "$work/stderr" ||
   fail "tshark did not report the failed read: $(cat "$work/stderr")"
 unset FAIL_READS_PATH FAIL_READS_AT
 
+# The README's command installs the reader for the current user, and tshark
+# then opens a dump with no flag.
+install_command=$(awk '/<!-- wireshark -->/ {found=1; next}
+  found && /^```$/ {if (inblock) exit; inblock=1; next} inblock {print}' "$source/README.md")
+[ -n "$install_command" ] || fail "no command marked <!-- wireshark --> in the README"
+(cd "$source" && bash -euo pipefail -c "$install_command") || fail "the README's install command failed"
+"$trovik" "$source/examples/example.avm" "$work/ref.pcap" >/dev/null
+tshark -r "$source/examples/example.avm" -w "$work/installed.pcap" -F pcap 2>"$work/stderr" ||
+  fail "tshark did not open the example with the reader the README installs: $(cat "$work/stderr")"
+cmp -s "$work/installed.pcap" "$work/ref.pcap" || fail "the installed reader gave other records"
+
 [ "$failed" -eq 0 ] || exit 1
 echo "tshark reads dumps through the reader as trovik converts them"

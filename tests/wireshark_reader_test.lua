@@ -89,12 +89,16 @@ local function first_pass(dump_path)
     file:close()
     return nil
   end
+  -- As Wireshark does, the whole pass reads into one record, whose comments
+  -- and data are new for each frame and whose other fields stand.
   local frames, offsets = {}, {}
+  local record = {}
   while true do
-    local frame = {}
-    local offset = handler.read(file, capture, frame)
+    record.comment, record.data = nil, nil
+    local offset = handler.read(file, capture, record)
     if not offset then break end
-    frames[#frames + 1], offsets[#offsets + 1] = frame, offset
+    frames[#frames + 1] = { data = record.data, comment = record.comment, time = record.time }
+    offsets[#offsets + 1] = offset
   end
   handler.seq_read_close(file, capture)
   file:close()

@@ -186,9 +186,7 @@ end
 -- `layout` is the buffer's before it; both are used only where
 -- needs_history() says so.
 --
--- The record's type is left as Wireshark starts every record, a packet: each
--- setting costs a call into Wireshark, about a twentieth of the reader's
--- time a frame.
+-- The record's type is left as Wireshark starts every record, a packet.
 local function set_frame(frame, file, held, at, length, record, layout, count)
   frame.flags = PRESENT
   frame.time = NO_TIME
@@ -260,6 +258,7 @@ handler.read_open = function(file, capture)
     layout = new_layout(),
     checkpoints = {},
     mark = HEADER, -- where the next stretch begins
+    stamped = false, -- whether the first pass has set a frame's time and flags
     random = new_scanner(), -- the re-reads
   }
   file:seek("set", HEADER)
@@ -290,8 +289,15 @@ handler.read = function(file, capture, frame)
   local count = state.count
   local record = record_length(held, at)
   if record and record <= length then
-    frame.flags = PRESENT
-    frame.time = NO_TIME
+    -- Wireshark reads a pass's frames into one record and sets only its
+    -- encapsulation, precision, comments and section anew each time, so the
+    -- time and flags of the pass's first frame stand for the rest. Setting
+    -- them is a call into Wireshark a frame: a tenth of the reader's time.
+    if not state.stamped then
+      frame.flags = PRESENT
+      frame.time = NO_TIME
+      state.stamped = true
+    end
     frame.data = sub(held, at, at + record - 1)
   else
     if state.pending then
