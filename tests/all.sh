@@ -3,7 +3,8 @@
 # installing the Debian packages it needs (tests/packages.sh):
 #   0. the page, the conversion compiled to WebAssembly (Emscripten), which
 #      the packages of steps 1 and 5 carry;
-#   1. the test suite in the normal build (g++), the package included;
+#   1. the test suite in the normal build (g++), the package and the
+#      Wireshark reader (tshark, and its window under Xvfb) included;
 #   2. the test suite built with AddressSanitizer and UndefinedBehaviorSanitizer (clang);
 #   3. the fuzzer on its corpus for FUZZ_SECONDS (default 60);
 #   4. an s390x (big-endian) build: its unit tests under qemu-user, and the
