@@ -18,24 +18,33 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$work/wireshark.log" ] && tail -5 "$work/wireshark.log"; exit 1; }
+fail() { echo "FAIL: $*" >&2; [ -f "$work/wireshark.log" ] && tail -5 "$work/wireshark.log" >&2; exit 1; }
 mkdir "$work/home"
 export HOME=$work/home
+
+# Waits up to a minute for a window whose title matches $1, lays it out at
+# the screen's top left at $2 by $3 pixels and prints its id; fails if none
+# comes while wireshark runs.
+place_window() {
+  local id=
+  for _ in $(seq 1 120); do
+    id=$(xdotool search --name "$1" 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && break
+    kill -0 "$wireshark_pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  [ -n "$id" ] || fail "no window titled '$1' came"
+  xdotool windowmove "$id" 0 0 windowsize "$id" "$2" "$3"
+  sleep 1
+  echo "$id"
+}
 
 # Frame 6 is the invalidated packet.
 wireshark -X "lua_script:$source/wireshark/trovik.lua" -r "$source/examples/example.avm" -g 6 \
   >"$work/wireshark.log" 2>&1 &
 wireshark_pid=$!
-window=
-for _ in $(seq 1 120); do
-  window=$(xdotool search --name '^example\.avm' 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$wireshark_pid" 2>/dev/null || fail "wireshark ended before its window opened"
-  sleep 0.5
-done
-[ -n "$window" ] || fail "no window titled after example.avm within a minute"
-xdotool windowmove "$window" 0 0 windowsize "$window" 1200 720
-sleep 2
+window=$(place_window '^example\.avm' 1200 720)
+sleep 1
 # The selected frame's comment heads its details; open it.
 xdotool mousemove 80 404 click 1
 sleep 0.5
@@ -48,15 +57,7 @@ import -window root -crop 1200x720+0+0 "$screenshot"
 # The dialog opens on the folder last opened, the example's, whose first file
 # is the example.
 xdotool windowfocus --sync "$window" key --window "$window" ctrl+o
-dialog=
-for _ in $(seq 1 20); do
-  dialog=$(xdotool search --name 'Open Capture File' 2>/dev/null | head -1 || true)
-  [ -n "$dialog" ] && break
-  sleep 0.5
-done
-[ -n "$dialog" ] || fail "File > Open did not open its dialog"
-xdotool windowmove "$dialog" 0 0 windowsize "$dialog" 1100 650
-sleep 1
+place_window 'Open Capture File' 1100 650 >/dev/null
 xdotool mousemove 160 73 click 1
 sleep 2
 import -window root -crop 1200x720+0+0 "${screenshot%.png}-open.png"
