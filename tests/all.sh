@@ -39,7 +39,7 @@ cmake --build build-asan -j "$jobs"
 # The package is built and checked from the normal build; a sanitized binary
 # is no thing to package. The Wireshark reader is Lua, which the sanitizers do
 # not see, and their runtime cannot be preloaded into tshark.
-ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^(packaging|wireshark)$'
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^(packaging|wireshark.*)$'
 
 step "fuzzer, ${FUZZ_SECONDS:-60} s"
 bash fuzz/run.sh "${FUZZ_SECONDS:-60}"
