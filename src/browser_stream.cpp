@@ -30,10 +30,11 @@ bool BrowserOutputStream::flush() {
 }
 
 bool BrowserOutputStream::close() {
-  bool ok = drain();
-  failed_ = !ok;
+  bool drained = drain();
+  bool closed = trovik_host_close();
+  failed_ = !(drained && closed);
   limit_ = cursor_;  // nothing more is taken after the close
-  return ok;
+  return !failed_;
 }
 
 void BrowserMessages::write(const char* text, std::size_t n) {

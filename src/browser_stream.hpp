@@ -19,7 +19,12 @@ extern "C" {
 // suspended meanwhile, and the worker goes back to its event loop.
 std::int32_t trovik_host_read(std::uint8_t* dst, std::uint32_t n);
 // Appends n bytes to the capture file; false if the browser refused them.
+// The conversion may be suspended until the browser has taken them.
 bool trovik_host_write(const std::uint8_t* src, std::uint32_t n);
+// Ends the capture file: true once the browser holds all of it, false if it
+// could not keep it whole (a disk that filled up as the last bytes went in).
+// Called once, after the last write, whether or not the writes succeeded.
+bool trovik_host_close();
 // Passes n bytes of message text on to the page.
 void trovik_host_message(const char* text, std::uint32_t n);
 }

@@ -13,7 +13,8 @@
 #      zip, and the same outputs and messages as the normal build on the
 #      same runs;
 #   6. clang-format, clang-tidy and cppcheck;
-#   7. the page in headless Chromium and Firefox, driven from Node.js with
+#   7. the page in Chromium and Firefox (headless, and Chromium with windows
+#      on a virtual X display for its save dialog), driven from Node.js with
 #      the npm packages pinned in web/package-lock.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -92,6 +93,8 @@ echo "clean"
 
 step "the page in Chromium and Firefox"
 (cd web && npm ci --no-audit --no-fund)
-TROVIK_BUILD=$PWD/build TROVIK_PAGE=$page node --test web/test/
+# On a virtual X display: saving into a file the user picks goes through the
+# desktop's own dialog, which only a browser with windows shows.
+TROVIK_BUILD=$PWD/build TROVIK_PAGE=$page xvfb-run -a -s "-screen 0 1280x1024x24" node --test web/test/
 
 step "all checks passed"

@@ -24,6 +24,8 @@ struct Host {
   std::size_t chunks_taken = trovik::kNever;     // chunks accepted before a refusal
   std::vector<Bytes> chunks;
   int refused_writes = 0;
+  bool keeps_file = true;  // what the close answers
+  int closes = 0;
   std::string messages;
 };
 Host host;
@@ -45,6 +47,11 @@ extern "C" bool trovik_host_write(const std::uint8_t* src, std::uint32_t n) {
   }
   host.chunks.emplace_back(src, src + n);
   return true;
+}
+
+extern "C" bool trovik_host_close() {
+  ++host.closes;
+  return host.keeps_file;
 }
 
 extern "C" void trovik_host_message(const char* text, std::uint32_t n) {
@@ -72,11 +79,12 @@ struct BrowserRun {
 };
 
 BrowserRun convert_in_browser(const Bytes& dump, std::size_t unreadable_from,
-                              std::size_t chunks_taken) {
+                              std::size_t chunks_taken, bool keeps_file = true) {
   host = Host{};
   host.dump = dump;
   host.unreadable_from = unreadable_from;
   host.chunks_taken = chunks_taken;
+  host.keeps_file = keeps_file;
   BrowserInputStream in;
   BrowserOutputStream out;
   BrowserMessages messages;
@@ -132,6 +140,19 @@ TEST(BrowserStreams, ARefusedChunkFailsTheWriteAndNothingFollowsIt) {
   EXPECT_EQ(host.refused_writes, 1) << "a chunk was offered again after a refusal";
   EXPECT_NE(host.messages.find(" occured!\n"), std::string::npos) << host.messages;
   EXPECT_EQ(host.messages.find("Garbage input"), std::string::npos) << "the run went on";
+  EXPECT_EQ(host.closes, 1) << "the capture file must be ended after a failed write too";
+}
+
+TEST(BrowserStreams, ACaptureFileTheBrowserCannotKeepAtItsCloseIsAWriteError) {
+  const Bytes dump = several_slices();
+  const Reference whole = convert_in_memory(dump);
+  BrowserRun got = convert_in_browser(dump, kNever, kNever, false);
+  EXPECT_EQ(got.status, kExitFailure);
+  EXPECT_EQ(host.closes, 1);
+  EXPECT_EQ(got.output, whole.output) << "every chunk was handed over before the close";
+  const std::string tail = "Error while writing 'out'\nDone\n";
+  ASSERT_GE(host.messages.size(), tail.size());
+  EXPECT_EQ(host.messages.substr(host.messages.size() - tail.size()), tail) << host.messages;
 }
 
 }  // namespace

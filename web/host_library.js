@@ -2,17 +2,22 @@
 // (src/browser_stream.hpp). Each hands a view of the WebAssembly memory, or
 // the text, to the object the worker passed in as `host` (worker.js).
 //
-// A read is asynchronous: the conversion is suspended (Asyncify) until the
-// slice has arrived, and the worker returns to its event loop meanwhile.
-// That is what lets the page end the worker at once: a browser may let a
-// worker that never returns to its event loop run on for seconds after
-// terminate().
+// Reads, writes and the close are asynchronous: the conversion is suspended
+// (Asyncify) until the browser has answered, and the worker returns to its
+// event loop meanwhile. That is what lets the page end the worker at once (a
+// browser may let a worker that never returns to its event loop run on for
+// seconds after terminate()), and a file the user picked is written by
+// promises. A view into the WebAssembly memory stays valid while the
+// conversion waits, so it is handed over without a copy.
 mergeInto(LibraryManager.library, {
   trovik_host_read: function (dst, n) {
     return Asyncify.handleAsync(() => Module['host'].read(HEAPU8.subarray(dst, dst + n)));
   },
   trovik_host_write: function (src, n) {
-    return Module['host'].write(HEAPU8.subarray(src, src + n));
+    return Asyncify.handleAsync(() => Module['host'].write(HEAPU8.subarray(src, src + n)));
+  },
+  trovik_host_close: function () {
+    return Asyncify.handleAsync(() => Module['host'].close());
   },
   trovik_host_message: function (text, n) {
     Module['host'].message(UTF8ToString(text, n));

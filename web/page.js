@@ -28,6 +28,13 @@
       announceFailed: (name) => `${name} failed`,
       announceCancelled: (name) => `${name} cancelled`,
       incompleteName: 'incomplete',
+      waiting: 'Too large for the browser to keep: choose where to save its capture file',
+      saveAs: 'Save as…',
+      saveAsLabel: (name) => `Save the capture file of ${name} as…`,
+      saveAll: 'Save all in a folder…',
+      saved: (name) => `Saved as ${name}`,
+      savedIncomplete: (name) => `Saved as ${name}, incomplete (only the part converted before the error)`,
+      announceWaiting: (name) => `${name} needs a place to save its capture file`,
     },
     de: {
       title: 'trovik: AVM-Mitschnitte in Capture-Dateien umwandeln',
@@ -54,6 +61,13 @@
       announceFailed: (name) => `${name} fehlgeschlagen`,
       announceCancelled: (name) => `${name} abgebrochen`,
       incompleteName: 'unvollstaendig',
+      waiting: 'Zu groß für den Speicher des Browsers: Wählen Sie, wo die Capture-Datei gespeichert wird',
+      saveAs: 'Speichern unter …',
+      saveAsLabel: (name) => `Capture-Datei von ${name} speichern unter …`,
+      saveAll: 'Alle in einem Ordner speichern …',
+      saved: (name) => `Gespeichert als ${name}`,
+      savedIncomplete: (name) => `Als ${name} gespeichert, unvollständig (nur der Teil, der vor dem Fehler umgewandelt wurde)`,
+      announceWaiting: (name) => `${name} braucht einen Ort für seine Capture-Datei`,
     },
   };
 
@@ -63,6 +77,7 @@
   const list = document.getElementById('conversions');
   const noneYet = document.getElementById('none-yet');
   const announcer = document.getElementById('announcer');
+  const saveAllRow = document.getElementById('save-all-row');
   const template = document.getElementById('conversion');
   const workerUrl = URL.createObjectURL(
     new Blob([document.getElementById('worker-source').textContent], { type: 'text/javascript' }));
@@ -102,6 +117,18 @@
     }
   }
 
+  // Where a capture file can go besides the browser's memory: the private
+  // file system (Firefox, and Chromium over HTTP), or a file the user picks
+  // (Chromium opened from disk, which offers no private file system). A
+  // page opened from disk in Chromium keeps Blobs in its memory and refuses
+  // them somewhere past a few hundred MiB in all, so there captures beyond
+  // this much in all are saved where the user says instead.
+  const privateStore = navigator.storage?.getDirectory?.().then(() => true, () => false) ??
+    Promise.resolve(false);
+  const canPick = typeof window.showSaveFilePicker === 'function';
+  const memoryBudget = 256 * 1024 * 1024;
+  let inMemory = 0;
+
   function formatBytes(n) {
     const units = ['B', 'KiB', 'MiB', 'GiB', 'TiB'];
     let unit = 0;
@@ -132,8 +159,9 @@
     progress.setAttribute('aria-label', t('progress', file.name));
     progress.max = Math.max(file.size, 1);
     progress.value = c.state === 'converting' ? c.read : progress.max;
-    progress.hidden = c.state === 'cancelled' || c.state === 'crashed';
+    progress.hidden = ['cancelled', 'crashed', 'waiting'].includes(c.state);
     const states = {
+      waiting: () => t('waiting'),
       converting: () => t('converting', formatBytes(c.read), formatBytes(file.size)),
       done: () => t('converted'),
       failed: () => t('failed'),
@@ -144,14 +172,24 @@
     const cancel = element.querySelector('.cancel');
     cancel.textContent = t('cancel');
     cancel.setAttribute('aria-label', `${t('cancel')}: ${file.name}`);
-    cancel.hidden = c.state !== 'converting';
+    cancel.hidden = c.state !== 'converting' && c.state !== 'waiting';
+    const save = element.querySelector('.save');
+    save.textContent = t('saveAs');
+    save.setAttribute('aria-label', t('saveAsLabel', file.name));
+    save.hidden = c.state !== 'waiting';
     const messages = element.querySelector('.messages');
     messages.setAttribute('aria-label', t('messages', file.name));
     messages.hidden = messages.textContent === '';
     const result = element.querySelector('.result');
-    result.hidden = !c.url;
+    const saved = element.querySelector('.saved');
+    const link = element.querySelector('.download');
+    result.hidden = !c.url && !c.savedName;
+    saved.hidden = !c.savedName;
+    link.hidden = !c.url;
+    if (c.savedName) {
+      saved.textContent = c.state === 'done' ? t('saved', c.savedName) : t('savedIncomplete', c.savedName);
+    }
     if (c.url) {
-      const link = element.querySelector('.download');
       const incomplete = c.state !== 'done';
       link.download = captureName(file.name, incomplete);
       link.href = c.url;
@@ -168,26 +206,73 @@
     }
     noneYet.hidden = conversions.length > 0;
     conversions.forEach(render);
+    renderSaveAll();
+  }
+
+  // One folder picked once takes every waiting capture, when there are several.
+  function renderSaveAll() {
+    saveAllRow.hidden = conversions.filter((c) => c.state === 'waiting').length < 2;
   }
 
   function finish(c, state) {
     c.state = state;
-    c.worker.terminate();
+    c.worker?.terminate();
     c.worker = null;
     if (state === 'cancelled' || state === 'crashed') {
       // The ended worker lets go of the file a moment later.
       setTimeout(() => forget(c.storeName).catch(() => {}), 1000);
+      // A picked file is put in place only when its capture is whole; one
+      // left empty by a conversion that did not finish goes again.
+      const target = c.target;
+      target?.getFile().then((f) => f.size === 0 && target.remove?.()).catch(() => {});
     }
     render(c);
+    renderSaveAll();
     const key = { done: 'announceConverted', cancelled: 'announceCancelled' }[state] ?? 'announceFailed';
     announce(t(key, c.file.name));
   }
 
-  function convert(file) {
+  function convert(file, keepInMemory) {
     const element = template.content.firstElementChild.cloneNode(true);
     const c = {
-      file, element, state: 'converting', read: 0, url: null, worker: takeWorker(), storeName: storeName(),
+      file, element, state: 'waiting', read: 0, url: null, worker: null, target: null, savedName: null,
+      storeName: storeName(),
     };
+    element.querySelector('.cancel').addEventListener('click', () => {
+      if (c.state !== 'converting' && c.state !== 'waiting') return;
+      finish(c, 'cancelled');
+      // The button has gone; the keyboard stays with this conversion.
+      element.querySelector('.name').focus();
+    });
+    element.querySelector('.save').addEventListener('click', async () => {
+      let target;
+      try {
+        target = await window.showSaveFilePicker({
+          suggestedName: captureName(file.name, false),
+          types: [{ description: 'pcap', accept: { 'application/vnd.tcpdump.pcap': ['.pcap'] } }],
+        });
+      } catch {
+        return;  // the dialog was closed without a choice
+      }
+      if (c.state === 'waiting') start(c, target);
+    });
+    conversions.push(c);
+    list.append(element);
+    noneYet.hidden = true;
+    if (keepInMemory) {
+      start(c, null);
+    } else {
+      render(c);
+      renderSaveAll();
+      announce(t('announceWaiting', file.name));
+    }
+  }
+
+  function start(c, target) {
+    const { file, element } = c;
+    c.state = 'converting';
+    c.worker = takeWorker();
+    c.target = target;
     const messages = element.querySelector('.messages');
     const show = (text) => {
       if (text) messages.append(text);
@@ -199,6 +284,10 @@
         render(c);
       } else if (data.type === 'broken') {
         finish(c, 'crashed');
+      } else if (!data.output) {
+        // Written into the picked file, which the browser has put in place.
+        c.savedName = target.name;
+        finish(c, data.status === 0 ? 'done' : 'failed');
       } else {
         // The browser builds the Blob in the background, from pieces the
         // worker still holds. Reading its last byte waits until it is whole,
@@ -221,22 +310,46 @@
       show(`${event.message}\n`);
       finish(c, 'crashed');
     };
-    element.querySelector('.cancel').addEventListener('click', () => {
-      if (!c.worker) return;
-      finish(c, 'cancelled');
-      // The button has gone; the keyboard stays with this conversion.
-      element.querySelector('.name').focus();
-    });
-    conversions.push(c);
-    list.append(element);
-    noneYet.hidden = true;
     render(c);
-    c.worker.postMessage({ file, outName: captureName(file.name, false), storeName: c.storeName });
+    renderSaveAll();
+    c.worker.postMessage({ file, outName: captureName(file.name, false), storeName: c.storeName, target });
     announce(t('started', file.name));
   }
 
-  function convertAll(files) {
-    for (const file of files) convert(file);
+  // 'capture.pcap', or if the folder has one, 'capture (2).pcap' and so on.
+  async function freeName(directory, name) {
+    const dot = name.lastIndexOf('.');
+    for (let i = 1; ; i += 1) {
+      const candidate = i === 1 ? name : `${name.slice(0, dot)} (${i})${name.slice(dot)}`;
+      try {
+        await directory.getFileHandle(candidate);
+      } catch {
+        return candidate;
+      }
+    }
+  }
+
+  document.getElementById('save-all').addEventListener('click', async () => {
+    let directory;
+    try {
+      directory = await window.showDirectoryPicker({ mode: 'readwrite' });
+    } catch {
+      return;
+    }
+    for (const c of conversions.filter((w) => w.state === 'waiting')) {
+      const name = await freeName(directory, captureName(c.file.name, false));
+      start(c, await directory.getFileHandle(name, { create: true }));
+    }
+  });
+
+  async function convertAll(files) {
+    const chosen = [...files];
+    const stored = await privateStore;
+    for (const file of chosen) {
+      const keepInMemory = stored || !canPick || inMemory + file.size <= memoryBudget;
+      if (keepInMemory && !stored) inMemory += file.size;
+      convert(file, keepInMemory);
+    }
   }
 
   languageSelect.addEventListener('change', () => {

@@ -1,9 +1,11 @@
 // The worker that converts one dump. The page's build puts the compiled
 // conversion (createTrovik) and its WebAssembly (trovikWasm, base64) in
-// front of this script. The page posts {file, outName, storeName} once; the
+// front of this script. The page posts {file, outName, storeName, target}
+// once, target a file the user picked to save the capture in, or none; the
 // worker answers with
 //   {type: 'progress', read, text}         as it reads the dump,
-//   {type: 'done', status, output, text}   at the end, output a Blob or File,
+//   {type: 'done', status, output, text}   at the end, output a Blob or File
+//                                          (none where it went to target),
 //   {type: 'broken', text}                 or instead, if it could not run;
 // text is the message text printed since the last answer. The page cancels
 // a conversion by ending the worker.
@@ -20,6 +22,7 @@ const ready = createTrovik({
   host: {
     read: (view) => host.read(view),
     write: (view) => host.write(view),
+    close: () => host.close(),
     message: (text) => host.message(text),
   },
 }).then((module) => {
@@ -73,11 +76,28 @@ function openInput(file) {
   };
 }
 
-// Where the capture file is built: a file in the origin's private file
-// system where the browser offers one (Firefox, and Chromium over HTTP), on
-// disk, so that a capture of any size fits; else Blob parts, which the
-// browser keeps in memory and may run out of room for.
-async function openOutput(storeName) {
+// Where the capture file is built: the file the user picked, written as it
+// is made; else a file in the origin's private file system where the
+// browser offers one (Firefox, and Chromium over HTTP), on disk, so that a
+// capture of any size fits; else Blob parts, which the browser keeps in
+// memory and may run out of room for. write() and close() may answer with
+// a promise; close() gives what the page offers, if anything.
+async function openOutput(storeName, target) {
+  if (target) {
+    // The browser writes beside the file and puts it in place at the close,
+    // so a conversion ended before then leaves the picked file as it was.
+    const writable = await target.createWritable();
+    return {
+      async write(view) {
+        await writable.write(view);
+        return true;
+      },
+      async close() {
+        await writable.close();
+        return null;
+      },
+    };
+  }
   try {
     const directory = await navigator.storage.getDirectory();
     const handle = await directory.getFileHandle(storeName, { create: true });
@@ -111,11 +131,18 @@ async function openOutput(storeName) {
   }
 }
 
-self.onmessage = async ({ data: { file, outName, storeName } }) => {
+self.onmessage = async ({ data: { file, outName, storeName, target } }) => {
   const read = openInput(file);
-  const output = await openOutput(storeName);
+  let output;
+  try {
+    output = await openOutput(storeName, target);
+  } catch (error) {
+    self.postMessage({ type: 'broken', text: `${error}\n` });
+    return;
+  }
   let offset = 0;
   let text = '';
+  let result = null;
 
   host = {
     async read(view) {
@@ -127,11 +154,19 @@ self.onmessage = async ({ data: { file, outName, storeName } }) => {
       }
       return got;
     },
-    write(view) {
+    async write(view) {
       try {
-        return output.write(view);
+        return await output.write(view);
       } catch {
         // Out of room on the disk, or in the browser's quota or memory.
+        return false;
+      }
+    },
+    async close() {
+      try {
+        result = await output.close();
+        return true;
+      } catch {
         return false;
       }
     },
@@ -144,7 +179,7 @@ self.onmessage = async ({ data: { file, outName, storeName } }) => {
     await ready;
     const status = await trovik.ccall('trovik_convert', 'number', ['string', 'string'],
       [file.name, outName], { async: true });
-    self.postMessage({ type: 'done', status, output: await output.close(), text });
+    self.postMessage({ type: 'done', status, output: result, text });
   } catch (error) {
     // A conversion that could not run or broke off (the WebAssembly refused
     // by the browser, say) must not leave the page waiting for it.

@@ -53,6 +53,68 @@ export async function launch(name, downloadPath) {
   });
 }
 
+// Chromium with its windows on the X display the tests run under
+// (xvfb-run): the dialogs a page opens to save files are the desktop's own,
+// which a headless browser does not show.
+export function launchWindowed() {
+  if (!process.env.DISPLAY) throw new Error('these tests need an X display: run them under xvfb-run');
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: false,
+    defaultViewport: null,
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--disable-quic', '--disable-dev-shm-usage',
+      '--window-position=0,0', '--window-size=1000,700'],
+  });
+}
+
+const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
+
+// Answers the save dialog (GTK's) that the page has just opened, as a user
+// does: the whole path typed into its name field, then its Save button,
+// which sits in the dialog's bottom right corner (Return alone does not
+// save there).
+export async function answerSaveDialog(file) {
+  let dialog = '';
+  for (let tries = 0; !dialog; tries += 1) {
+    if (tries > 100) throw new Error('no save dialog came up');
+    await sleep(100);
+    try {
+      const windows = xdotool('search', '--onlyvisible', '--name', '.').split('\n');
+      dialog = windows.find((id) => !/Chromium$/.test(xdotool('getwindowname', id))) ?? '';
+    } catch {
+      // no window yet
+    }
+  }
+  await sleep(500);
+  const [width, height] = xdotool('getwindowgeometry', dialog).match(/Geometry: (\d+)x(\d+)/).slice(1).map(Number);
+  xdotool('key', 'ctrl+a');
+  xdotool('type', '--delay', '5', file);
+  await sleep(200);
+  xdotool('mousemove', String(width - 45), String(height - 22), 'click', '1');
+}
+
+// The peak JavaScript heaps of the page and of its workers, and the peak
+// WebAssembly memory, sampled every 100 ms until no conversion is under way.
+export async function peakMemory(page) {
+  const peak = { page: 0, worker: 0, wasm: 0 };
+  for (;;) {
+    const done = !(await page.$('.conversion.converting'));
+    peak.page = Math.max(peak.page, (await page.metrics()).JSHeapUsedSize);
+    for (const worker of page.workers()) {
+      try {
+        const { usedSize } = await worker.client.send('Runtime.getHeapUsage');
+        peak.worker = Math.max(peak.worker, usedSize);
+        peak.wasm = Math.max(peak.wasm, await worker.evaluate(() => trovik?.HEAPU8.length ?? 0));
+      } catch {
+        // The worker ended between the listing and the question.
+      }
+    }
+    if (done) return peak;
+    await sleep(100);
+  }
+}
+
 // Serves the page, and nothing else but the pages in `others` (a map of
 // names to files), from 127.0.0.1, and logs every request.
 export async function servePage(others = {}) {
@@ -111,13 +173,15 @@ export async function conversions(page, count, timeout = 60000) {
     (n) => document.querySelectorAll('.conversion:not(.converting)').length >= n,
     { polling: 100, timeout }, count);
   return page.$$eval('.conversion', (elements) => elements.map((element) => {
-    const link = element.querySelector('.result:not([hidden]) .download');
+    const link = element.querySelector('.result:not([hidden]) .download:not([hidden])');
+    const saved = element.querySelector('.result:not([hidden]) .saved:not([hidden])');
     return {
       name: element.querySelector('.name').textContent,
       state: element.className.replace('conversion', '').trim(),
       messages: element.querySelector('.messages').textContent,
       download: link ? link.download : null,
       label: link ? link.textContent : null,
+      saved: saved ? saved.textContent : null,
     };
   }));
 }

@@ -8,7 +8,7 @@ import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import {
   browserCpuSeconds, browserNames, choose, conversions, download, fileUrl, generateDump, launch, native, openPage,
-  servePage, sha256, source, storedCaptures, temporaryDirectory,
+  peakMemory, servePage, sha256, source, storedCaptures, temporaryDirectory,
 } from './harness.mjs';
 
 const MiB = 1024 * 1024;
@@ -24,7 +24,7 @@ const wasmMemory = 16 * MiB;
 
 // Waits until the page shows that the first conversion has read some of its dump.
 async function started(page) {
-  await page.waitForFunction(() => document.querySelector('.conversion progress')?.value > 0,
+  await page.waitForFunction(() => document.querySelector('.conversion.converting progress')?.value > 0,
     { polling: 20, timeout: 30000 });
 }
 
@@ -47,22 +47,7 @@ describe('in chromium', () => {
     const { page } = await openPage(browser, server.url);
     await choose(page, big);
     await started(page);
-    const peak = { page: 0, worker: 0, wasm: 0 };
-    for (;;) {
-      const done = await page.$('.conversion:not(.converting)');
-      peak.page = Math.max(peak.page, (await page.metrics()).JSHeapUsedSize);
-      for (const worker of page.workers()) {
-        try {
-          const { usedSize } = await worker.client.send('Runtime.getHeapUsage');
-          peak.worker = Math.max(peak.worker, usedSize);
-          peak.wasm = Math.max(peak.wasm, await worker.evaluate(() => trovik?.HEAPU8.length ?? 0));
-        } catch {
-          // The worker ended between the listing and the question.
-        }
-      }
-      if (done) break;
-      await sleep(100);
-    }
+    const peak = await peakMemory(page);
     const [shown] = await conversions(page, 1);
     assert.equal(shown.state, 'done');
     assert.equal(shown.messages, bigNative.messages);
@@ -97,19 +82,27 @@ describe('in chromium', () => {
   });
 });
 
+// Chromium is given the page served: opened from disk, it converts a GiB
+// only into a file the user picks in a dialog (save.test.mjs); Firefox
+// converts it either way, and is given it from disk.
 for (const browserName of browserNames) {
   describe(`in ${browserName}`, () => {
     const downloads = temporaryDirectory(`${browserName}-large-downloads`);
     let browser;
+    let server;
+    let url;
     before(async () => {
       browser = await launch(browserName, downloads);
+      server = await servePage();
+      url = browserName === 'chromium' ? server.url : fileUrl();
     });
     after(async () => {
       await browser?.close();
+      await server?.close();
     });
 
     test('cancel stops a long conversion at once, offers nothing, and the next converts', async () => {
-      const { page } = await openPage(browser, fileUrl());
+      const { page } = await openPage(browser, url);
       await choose(page, big);
       await started(page);
       await page.click('.conversion .cancel');
@@ -137,7 +130,7 @@ for (const browserName of browserNames) {
     test('a dump changed on disk mid-way is reported, its output offered only as incomplete', async () => {
       const dump = path.join(work, `changing-${browserName}.avm`);
       fs.copyFileSync(big, dump);
-      const { page } = await openPage(browser, fileUrl());
+      const { page } = await openPage(browser, url);
       await choose(page, dump);
       await started(page);
       fs.truncateSync(dump, 4096);
