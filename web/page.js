@@ -18,6 +18,7 @@
       converting: (read, size) => `Converting: ${read} of ${size}`,
       converted: 'Converted',
       failed: 'Failed: the capture file is incomplete',
+      failedNothing: 'Failed: no capture file could be saved',
       crashed: 'Failed: the conversion could not run',
       lost: 'The browser could not keep the capture file in its memory.',
       cancelled: 'Cancelled: no capture file',
@@ -51,6 +52,7 @@
       converting: (read, size) => `Wird umgewandelt: ${read} von ${size}`,
       converted: 'Umgewandelt',
       failed: 'Fehlgeschlagen: Die Capture-Datei ist unvollständig',
+      failedNothing: 'Fehlgeschlagen: Es konnte keine Capture-Datei gespeichert werden',
       crashed: 'Fehlgeschlagen: Die Umwandlung konnte nicht laufen',
       lost: 'Der Browser konnte die Capture-Datei nicht in seinem Speicher halten.',
       cancelled: 'Abgebrochen: keine Capture-Datei',
@@ -164,7 +166,7 @@
       waiting: () => t('waiting'),
       converting: () => t('converting', formatBytes(c.read), formatBytes(file.size)),
       done: () => t('converted'),
-      failed: () => t('failed'),
+      failed: () => (c.url || c.savedName ? t('failed') : t('failedNothing')),
       crashed: () => t('crashed'),
       cancelled: () => t('cancelled'),
     };
@@ -221,8 +223,10 @@
     if (state === 'cancelled' || state === 'crashed') {
       // The ended worker lets go of the file a moment later.
       setTimeout(() => forget(c.storeName).catch(() => {}), 1000);
-      // A picked file is put in place only when its capture is whole; one
-      // left empty by a conversion that did not finish goes again.
+    }
+    if (state !== 'done') {
+      // The browser puts a picked file in place only at the close; one the
+      // dialog made and nothing filled goes again.
       const target = c.target;
       target?.getFile().then((f) => f.size === 0 && target.remove?.()).catch(() => {});
     }
@@ -285,9 +289,13 @@
       } else if (data.type === 'broken') {
         finish(c, 'crashed');
       } else if (!data.output) {
-        // Written into the picked file, which the browser has put in place.
-        c.savedName = target.name;
-        finish(c, data.status === 0 ? 'done' : 'failed');
+        // Written into the picked file, which the browser has put in place
+        // if it could: a disk that filled up can leave nothing there.
+        target.getFile().then((f) => f.size, () => 0).then((size) => {
+          if (!c.worker) return;  // cancelled meanwhile
+          c.savedName = size > 0 ? target.name : null;
+          finish(c, data.status === 0 ? 'done' : 'failed');
+        });
       } else {
         // The browser builds the Blob in the background, from pieces the
         // worker still holds. Reading its last byte waits until it is whole,

@@ -70,28 +70,51 @@ export function launchWindowed() {
 
 const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
 
-// Answers the save dialog (GTK's) that the page has just opened, as a user
-// does: the whole path typed into its name field, then its Save button,
-// which sits in the dialog's bottom right corner (Return alone does not
-// save there).
-export async function answerSaveDialog(file) {
-  let dialog = '';
-  for (let tries = 0; !dialog; tries += 1) {
-    if (tries > 100) throw new Error('no save dialog came up');
+// The desktop's dialog (GTK's) that the page has just opened: the one window
+// that is not the browser's. Gives its id, width and height.
+async function desktopDialog() {
+  for (let tries = 0; tries < 100; tries += 1) {
     await sleep(100);
     try {
       const windows = xdotool('search', '--onlyvisible', '--name', '.').split('\n');
-      dialog = windows.find((id) => !/Chromium$/.test(xdotool('getwindowname', id))) ?? '';
+      const dialog = windows.find((id) => !/Chromium$/.test(xdotool('getwindowname', id)));
+      if (dialog) {
+        await sleep(500);
+        const [width, height] = xdotool('getwindowgeometry', dialog).match(/Geometry: (\d+)x(\d+)/).slice(1);
+        return { width: Number(width), height: Number(height) };
+      }
     } catch {
       // no window yet
     }
   }
-  await sleep(500);
-  const [width, height] = xdotool('getwindowgeometry', dialog).match(/Geometry: (\d+)x(\d+)/).slice(1).map(Number);
-  xdotool('key', 'ctrl+a');
-  xdotool('type', '--delay', '5', file);
+  throw new Error('no dialog came up');
+}
+
+// Answers the dialog as a user does: the whole path typed (into its name
+// field, or after Ctrl+L into its location), then the button in its bottom
+// right corner, Save or Select (Return alone does not save there).
+async function answerDialog(keys, file) {
+  const { width, height } = await desktopDialog();
+  xdotool('key', keys);
   await sleep(200);
+  xdotool('type', '--delay', '5', file);
+  await sleep(300);
   xdotool('mousemove', String(width - 45), String(height - 22), 'click', '1');
+}
+
+export function answerSaveDialog(file) {
+  return answerDialog('ctrl+a', file);
+}
+
+// The folder dialog, then the browser's own question whether the page may
+// edit files there, answered Allow (the button after the default, Don't
+// Allow).
+export async function answerFolderDialog(folder) {
+  await answerDialog('ctrl+l', `${folder}/`);
+  await sleep(1500);
+  xdotool('key', 'Tab');
+  await sleep(200);
+  xdotool('key', 'Return');
 }
 
 // The peak JavaScript heaps of the page and of its workers, and the peak

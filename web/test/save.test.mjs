@@ -12,8 +12,8 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import {
-  answerSaveDialog, conversions, fileUrl, generateDump, launchWindowed, native, openPage, peakMemory, sha256,
-  temporaryDirectory, choose,
+  answerFolderDialog, answerSaveDialog, choose, conversions, fileUrl, generateDump, launchWindowed, native, openPage,
+  peakMemory, sha256, temporaryDirectory,
 } from './harness.mjs';
 
 const MiB = 1024 * 1024;
@@ -64,6 +64,33 @@ describe('in chromium, opened from disk', () => {
     await page.close();
   });
 
+  // The page keeps the first 256 MiB of dumps in memory: of a 200 MiB dump
+  // and two of 100 MiB, the last two wait; one folder takes both, each
+  // under a name of its own although both dumps give the same one.
+  test('several dumps go into one folder picked once, each under its own name', async () => {
+    const first = path.join(work, 'first.avm');
+    const second = path.join(work, 'line.avm');
+    const third = path.join(work, 'line.eth');
+    generateDump(200, 3, first);
+    generateDump(100, 4, second);
+    generateDump(100, 5, third);
+    const folder = path.join(work, 'folder');
+    fs.mkdirSync(folder);
+    const { page } = await openPage(browser, fileUrl());
+    await choose(page, first, second, third);
+    await page.waitForSelector('#save-all-row:not([hidden])', { timeout: 10000 });
+    await page.click('#save-all');
+    await answerFolderDialog(folder);
+    const shown = await conversions(page, 3, 60000);
+    assert.deepEqual(shown.map((c) => c.state), ['done', 'done', 'done']);
+    assert.equal(shown[0].download, 'first.pcap');
+    assert.deepEqual(shown.slice(1).map((c) => c.saved), ['Saved as line.pcap', 'Saved as line (2).pcap']);
+    assert.deepEqual(fs.readdirSync(folder).sort(), ['line (2).pcap', 'line.pcap']);
+    assert.equal(sha256(path.join(folder, 'line.pcap')), sha256(native(second, work).output));
+    assert.equal(sha256(path.join(folder, 'line (2).pcap')), sha256(native(third, work).output));
+    await page.close();
+  });
+
   test('a cancelled conversion leaves no file where the user picked one', async () => {
     const { page } = await openPage(browser, fileUrl());
     await choose(page, big);
@@ -85,8 +112,9 @@ describe('in chromium, opened from disk', () => {
     await page.close();
   });
 
-  // A disk of 8 MiB, made for the test, fills up early in the conversion.
-  test('a disk that fills up is a write error, and the file is named incomplete', async () => {
+  // A disk of 8 MiB, made for the test, fills up early in the conversion;
+  // the browser then puts nothing in place, and the page says so.
+  test('a disk that fills up is a write error, and no file that looks whole is left', async () => {
     const full = path.join(work, 'full');
     fs.mkdirSync(full);
     execFileSync('mount', ['-t', 'tmpfs', '-o', 'size=8m', 'tmpfs', full]);
@@ -100,6 +128,16 @@ describe('in chromium, opened from disk', () => {
       assert.match(shown.messages, /^Error [23] occured!$|^Error while writing 'big line\.pcap'$/m);
       assert.match(shown.messages, /\nDone\n$/);
       assert.ok(shown.saved === null || /incomplete/.test(shown.saved), `shown as ${shown.saved}`);
+      const state = await page.$eval('.conversion .state', (e) => e.textContent);
+      if (shown.saved === null) {
+        assert.equal(state, 'Failed: no capture file could be saved');
+        let left = true;
+        for (let i = 0; i < 50 && left; i += 1) {
+          await sleep(100);
+          left = fs.readdirSync(full).some((name) => name.startsWith('full.pcap'));
+        }
+        assert.ok(!left, `left behind: ${fs.readdirSync(full)}`);
+      }
       await page.close();
     } finally {
       execFileSync('umount', [full]);
