@@ -16,7 +16,7 @@ packages=(
   g++-s390x-linux-gnu qemu-user               # the big-endian build
   g++-mingw-w64-x86-64-posix wine wine64      # the Windows build, run under Wine
   emscripten nodejs                           # the page: the conversion as WebAssembly
-  chromium firefox-esr                        # the browsers the page is tested in
+  chromium firefox-esr webkit2gtk-driver      # the browsers the page is tested in (WebKit: MiniBrowser)
 )
 missing=()
 for p in "${packages[@]}"; do

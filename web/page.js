@@ -283,7 +283,13 @@
     };
     c.worker.onmessage = ({ data }) => {
       show(data.text);
-      if (data.type === 'progress') {
+      if (data.type === 'need') {
+        // The worker may not read the file itself (WebKit, from disk).
+        const worker = c.worker;
+        file.slice(data.at, data.at + data.size).arrayBuffer().then(
+          (buffer) => worker.postMessage({ type: 'piece', at: data.at, buffer }, [buffer]),
+          () => worker.postMessage({ type: 'piece', at: data.at, buffer: null }));
+      } else if (data.type === 'progress') {
         c.read = data.read;
         render(c);
       } else if (data.type === 'broken') {

@@ -3,6 +3,9 @@
 // front of this script. The page posts {file, outName, storeName, target}
 // once, target a file the user picked to save the capture in, or none; the
 // worker answers with
+//   {type: 'need', at, size}               where it may not read the file
+//                                          itself: the page answers with
+//                                          {type: 'piece', at, buffer},
 //   {type: 'progress', read, text}         as it reads the dump,
 //   {type: 'done', status, output, text}   at the end, output a Blob or File
 //                                          (none where it went to target),
@@ -35,16 +38,39 @@ const ready = createTrovik({
 const pieceSize = 8 * 1024 * 1024;
 const piecesAhead = 3;
 
+// WebKit lets a page opened from disk read the user's file, but not its
+// worker (NotReadableError): there the page reads the pieces and hands them
+// over, transferred, not copied. buffer is null where the page could not
+// read one either.
+const askedOfPage = new Map();
+function askPage(at, size) {
+  return new Promise((resolve, reject) => {
+    askedOfPage.set(at, { resolve, reject });
+    self.postMessage({ type: 'need', at, size });
+  });
+}
+
+function answeredByPage({ at, buffer }) {
+  const asked = askedOfPage.get(at);
+  askedOfPage.delete(at);
+  if (buffer) asked?.resolve(buffer);
+  else asked?.reject(new Error('the page could not read the file'));
+}
+
 // The dump, read a piece at a time. read() fills a view with the next bytes
 // and gives their number, 0 at the end, or -1 if the file cannot be read.
 function openInput(file) {
   let piece = new Uint8Array(0);
   let nextAt = 0;
-  const ahead = [];
+  let delivered = 0;
+  let viaPage = false;
+  let ahead = [];
   const readAhead = () => {
     while (ahead.length < piecesAhead && nextAt < file.size) {
-      const size = Math.min(pieceSize, file.size - nextAt);
-      const read = file.slice(nextAt, nextAt + size).arrayBuffer().then((buffer) => {
+      const at = nextAt;
+      const size = Math.min(pieceSize, file.size - at);
+      const pending = viaPage ? askPage(at, size) : file.slice(at, at + size).arrayBuffer();
+      const read = pending.then((buffer) => {
         // A File's size is fixed when it is chosen; a shorter piece means
         // the file on disk has shrunk since, and some browsers then deliver
         // what is left instead of failing.
@@ -53,7 +79,7 @@ function openInput(file) {
       });
       read.catch(() => {});  // reported where it is awaited, if it ever is
       ahead.push(read);
-      nextAt += size;
+      nextAt = at + size;
     }
   };
   readAhead();
@@ -64,14 +90,26 @@ function openInput(file) {
       try {
         piece = new Uint8Array(await ahead.shift());
       } catch {
-        // The file was changed, moved or deleted since it was chosen.
-        return -1;
+        // Not even the first piece: perhaps only the page may read the
+        // file. Otherwise it was changed, moved or deleted since it was
+        // chosen.
+        if (viaPage || delivered > 0) return -1;
+        viaPage = true;
+        ahead = [];
+        nextAt = 0;
+        readAhead();
+        try {
+          piece = new Uint8Array(await ahead.shift());
+        } catch {
+          return -1;
+        }
       }
       readAhead();
     }
     const take = Math.min(piece.length, view.length);
     view.set(piece.subarray(0, take));
     piece = piece.subarray(take);
+    delivered += take;
     return take;
   };
 }
@@ -131,7 +169,12 @@ async function openOutput(storeName, target) {
   }
 }
 
-self.onmessage = async ({ data: { file, outName, storeName, target } }) => {
+self.onmessage = async ({ data }) => {
+  if (data.type === 'piece') {
+    answeredByPage(data);
+    return;
+  }
+  const { file, outName, storeName, target } = data;
   const read = openInput(file);
   let output;
   try {
