@@ -5,7 +5,10 @@
 //     nothing, in each way a browser offers (slices of 256 KiB to 16 MiB,
 //     read asynchronously or with FileReaderSync, and File.stream()); the
 //     floor is the fastest of them by median, whatever the page itself uses;
-//   - native trovik on the same file.
+//   - native trovik on the same file;
+// and the page as WebKit opened from disk runs it, the page reading the
+// pieces and handing them to the worker (a copy of the page whose worker
+// asks for them from the start), to weigh that way against the worker's own.
 //
 //   node bench/browser.mjs [SIZE_MIB [ROUNDS [BROWSER...]]]
 //     defaults: 256 MiB, 7 rounds, chromium and firefox
@@ -23,7 +26,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  browserNames, choose, generateDump, launch, servePage, temporaryDirectory, trovik,
+  browserNames, choose, generateDump, launch, pagePath, servePage, temporaryDirectory, trovik,
 } from '../web/test/harness.mjs';
 
 const [size = '256', rounds = '7', ...chosen] = process.argv.slice(2);
@@ -90,12 +93,19 @@ window.floor = (how, slice) => new Promise((resolve) => {
 });
 </script>`);
 
-const server = await servePage({ 'floor.html': floorPage });
-const floorUrl = server.url.replace('convert.html', 'floor.html');
+const pageReadsPage = path.join(shm, 'page-reads.html');
+const bundled = fs.readFileSync(pagePath, 'utf8');
+const patched = bundled.replace('let viaPage = false;', 'let viaPage = true;');
+if (patched === bundled) throw new Error('the page\'s worker no longer has viaPage');
+fs.writeFileSync(pageReadsPage, patched);
 
-async function pageSeconds(browser) {
+const server = await servePage({ 'floor.html': floorPage, 'page-reads.html': pageReadsPage });
+const floorUrl = server.url.replace('convert.html', 'floor.html');
+const pageReadsUrl = server.url.replace('convert.html', 'page-reads.html');
+
+async function pageSeconds(browser, url = server.url) {
   const page = await browser.newPage();
-  await page.goto(server.url);
+  await page.goto(url);
   const timing = page.evaluate(() => new Promise((resolve) => {
     let start;
     document.getElementById('files').addEventListener('change', () => {
@@ -139,6 +149,7 @@ for (const browserName of browsers) {
   const browser = await launch(browserName, temporaryDirectory('bench-downloads'));
   const commands = [
     { name: 'the page (convert.html)', run: () => pageSeconds(browser) },
+    { name: 'the page, pieces read by the page', run: () => pageSeconds(browser, pageReadsUrl) },
     ...floorWays.map((way) => ({ name: `floor: ${way.name}`, run: () => floorSeconds(browser, way) })),
     { name: 'native trovik', run: async () => nativeSeconds() },
   ];
@@ -152,7 +163,7 @@ for (const browserName of browsers) {
   }
   await browser.close();
 
-  const floorIndexes = floorWays.map((_, i) => i + 1);
+  const floorIndexes = floorWays.map((_, i) => i + 2);
   const best = floorIndexes.reduce((a, b) => (median(times[b]) < median(times[a]) ? b : a));
   const nativeIndex = commands.length - 1;
   console.log(`\n${browserName}, ${size} MiB, ${rounds} rounds; floor: ${commands[best].name}`);

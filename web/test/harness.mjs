@@ -245,6 +245,20 @@ export function native(dump, outDir) {
   return { output, status, messages: stdout.split('\n').slice(3).join('\n') };
 }
 
+// What the large tests allow a conversion, far under its GiB: each
+// JavaScript heap below 64 MiB, and the WebAssembly memory at its fixed
+// 16 MiB.
+export const heapBound = 64 * 1024 * 1024;
+export const wasmMemory = 16 * 1024 * 1024;
+
+// A generated dump of `mib` MiB in `dir`, named with a space, and what the
+// native tool makes of it.
+export function largeDump(dir, mib, seed) {
+  const dump = path.join(dir, 'big line.avm');
+  generateDump(mib, seed, dump);
+  return { dump, native: native(dump, dir) };
+}
+
 export function generateDump(mib, seed, file) {
   const printed = execFileSync(makeDump, ['bench', String(mib), String(seed), file], { encoding: 'utf8' });
   return printed;

@@ -7,20 +7,12 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import {
-  browserCpuSeconds, browserNames, choose, conversions, download, fileUrl, generateDump, launch, native, openPage,
-  peakMemory, servePage, sha256, source, storedCaptures, temporaryDirectory,
+  browserCpuSeconds, browserNames, choose, conversions, download, fileUrl, heapBound, largeDump, launch, native,
+  openPage, peakMemory, servePage, sha256, source, storedCaptures, temporaryDirectory, wasmMemory,
 } from './harness.mjs';
 
-const MiB = 1024 * 1024;
 const work = temporaryDirectory('large');
-const big = path.join(work, 'big line.avm');
-generateDump(1024, 1, big);
-const bigNative = native(big, work);
-
-// What the test allows, well under the dump's GiB: each JavaScript heap
-// stays below 64 MiB, and the WebAssembly memory keeps its fixed 16 MiB.
-const heapBound = 64 * MiB;
-const wasmMemory = 16 * MiB;
+const { dump: big, native: bigNative } = largeDump(work, 1024, 1);
 
 // Waits until the page shows that the first conversion has read some of its dump.
 async function started(page) {

@@ -12,17 +12,27 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import {
-  answerFolderDialog, answerSaveDialog, choose, conversions, fileUrl, generateDump, launchWindowed, native, openPage,
-  peakMemory, sha256, temporaryDirectory,
+  answerFolderDialog, answerSaveDialog, choose, conversions, fileUrl, generateDump, heapBound, largeDump,
+  launchWindowed, native, openPage, peakMemory, sha256, temporaryDirectory, wasmMemory,
 } from './harness.mjs';
 
-const MiB = 1024 * 1024;
+// A GiB in CI; TROVIK_SAVE_MIB=5120 tries a dump beyond 4 GiB, which takes
+// minutes and twice its size on disk.
 const work = temporaryDirectory('save');
-const big = path.join(work, 'big line.avm');
-generateDump(1024, 2, big);
-const bigNative = native(big, work);
+const { dump: big, native: bigNative } = largeDump(work, Number(process.env.TROVIK_SAVE_MIB ?? 1024), 2);
 const saved = path.join(work, 'saved');
 fs.mkdirSync(saved);
+
+// Asserts that, within five seconds, no file whose name starts with `name`
+// is left in `dir`: the browser's own file beside it included.
+async function assertGone(dir, name) {
+  let left = true;
+  for (let i = 0; i < 50 && left; i += 1) {
+    await sleep(100);
+    left = fs.readdirSync(dir).some((entry) => entry.startsWith(name));
+  }
+  assert.ok(!left, `left behind: ${fs.readdirSync(dir)}`);
+}
 
 // Waits until conversion `index` offers to be saved, and clicks that.
 async function clickSave(page, index = 0) {
@@ -42,7 +52,7 @@ describe('in chromium, opened from disk', () => {
     await browser?.close();
   });
 
-  test('a GiB is written into the file the user picks, byte for byte, in bounded memory', async () => {
+  test('a large dump is written into the file the user picks, byte for byte, in bounded memory', async () => {
     const { page } = await openPage(browser, fileUrl());
     await choose(page, big);
     await clickSave(page);
@@ -56,9 +66,9 @@ describe('in chromium, opened from disk', () => {
     assert.equal(shown.download, null, 'a link offered besides the saved file');
     assert.match(shown.saved, /big line\.pcap/);
     assert.ok(peak.worker > 0, 'the worker\'s heap was never measured');
-    assert.ok(peak.page < 64 * MiB, `the page's heap reached ${peak.page}`);
-    assert.ok(peak.worker < 64 * MiB, `the worker's heap reached ${peak.worker}`);
-    assert.equal(peak.wasm, 16 * MiB);
+    assert.ok(peak.page < heapBound, `the page's heap reached ${peak.page}`);
+    assert.ok(peak.worker < heapBound, `the worker's heap reached ${peak.worker}`);
+    assert.equal(peak.wasm, wasmMemory);
     assert.equal(sha256(target), sha256(bigNative.output));
     fs.rmSync(target);
     await page.close();
@@ -103,12 +113,7 @@ describe('in chromium, opened from disk', () => {
     const [shown] = await conversions(page, 1);
     assert.equal(shown.state, 'cancelled');
     assert.equal(shown.saved, null);
-    let left = true;
-    for (let i = 0; i < 50 && left; i += 1) {
-      await sleep(100);
-      left = fs.readdirSync(saved).some((name) => name.startsWith('cancelled.pcap'));
-    }
-    assert.ok(!left, `left behind: ${fs.readdirSync(saved)}`);
+    await assertGone(saved, 'cancelled.pcap');
     await page.close();
   });
 
@@ -131,12 +136,7 @@ describe('in chromium, opened from disk', () => {
       const state = await page.$eval('.conversion .state', (e) => e.textContent);
       if (shown.saved === null) {
         assert.equal(state, 'Failed: no capture file could be saved');
-        let left = true;
-        for (let i = 0; i < 50 && left; i += 1) {
-          await sleep(100);
-          left = fs.readdirSync(full).some((name) => name.startsWith('full.pcap'));
-        }
-        assert.ok(!left, `left behind: ${fs.readdirSync(full)}`);
+        await assertGone(full, 'full.pcap');
       }
       await page.close();
     } finally {
