@@ -8,7 +8,12 @@
 //   - native trovik on the same file;
 // and the page as WebKit opened from disk runs it, the page reading the
 // pieces and handing them to the worker (a copy of the page whose worker
-// asks for them from the start), to weigh that way against the worker's own.
+// asks for them from the start), to weigh that way against the worker's own;
+// and, run under xvfb-run, the page opened from disk in Chromium writing the
+// capture into a file picked in its save dialog (answered by xdotool, the
+// time taken from the conversion's start, not the dialog's, the file on the
+// disk, as Chromium lets no page write under /dev), with Chromium then run
+// with windows for every command.
 //
 //   node bench/browser.mjs [SIZE_MIB [ROUNDS [BROWSER...]]]
 //     defaults: 256 MiB, 7 rounds, chromium and firefox
@@ -26,7 +31,8 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  browserNames, choose, generateDump, launch, pagePath, servePage, temporaryDirectory, trovik,
+  answerSaveDialog, browserNames, choose, fileUrl, generateDump, launch, launchWindowed, pagePath, servePage,
+  temporaryDirectory, trovik,
 } from '../web/test/harness.mjs';
 
 const [size = '256', rounds = '7', ...chosen] = process.argv.slice(2);
@@ -52,6 +58,7 @@ function nativeSeconds() {
   execFileSync(trovik, [dump, reference], { stdio: 'ignore' });
   return Number(process.hrtime.bigint() - start) / 1e9;
 }
+nativeSeconds();  // the reference the picked file is checked against
 
 // The floor's page: its worker reads the File the chosen way and posts each
 // piece to the page, which keeps the pieces and builds one Blob of them.
@@ -126,6 +133,39 @@ async function pageSeconds(browser, url = server.url) {
   return seconds;
 }
 
+// The page opened from disk, its capture saved into a file picked in the
+// dialog; timed from the moment the conversion starts.
+// Chromium lets no page write under /dev, so the picked files go to disk.
+const pickedDir = temporaryDirectory('bench-picked');
+let picked = 0;
+async function pickedSeconds(browser) {
+  picked += 1;
+  const target = path.join(pickedDir, `picked-${picked}.pcap`);
+  const page = await browser.newPage();
+  await page.goto(fileUrl());
+  await choose(page, dump);
+  await page.waitForSelector('.conversion .save:not([hidden])');
+  const timing = page.evaluate(() => new Promise((resolve) => {
+    const element = document.querySelector('.conversion');
+    let start;
+    new MutationObserver((changes, observer) => {
+      if (!start && element.classList.contains('converting')) start = performance.now();
+      if (start && !element.classList.contains('converting')) {
+        observer.disconnect();
+        resolve({ seconds: (performance.now() - start) / 1000, state: element.className });
+      }
+    }).observe(element, { attributes: true });
+  }));
+  await page.click('.conversion .save');
+  await answerSaveDialog(target);
+  const { seconds, state } = await timing;
+  if (state !== 'conversion done') throw new Error(`the picked-file conversion ended as ${state}`);
+  if (fs.statSync(target).size !== fs.statSync(reference).size) throw new Error('the picked file is not whole');
+  fs.rmSync(target);
+  await page.close();
+  return seconds;
+}
+
 async function floorSeconds(browser, { how, slice }) {
   const page = await browser.newPage();
   await page.goto(floorUrl);
@@ -146,10 +186,12 @@ const fixed = (value, digits = 3) => value.toFixed(digits);
 const spread = (values) => `${fixed(median(values), 2)} (${fixed(Math.min(...values), 2)}-${fixed(Math.max(...values), 2)})`;
 
 for (const browserName of browsers) {
-  const browser = await launch(browserName, temporaryDirectory('bench-downloads'));
+  const windowed = browserName === 'chromium' && process.env.DISPLAY;
+  const browser = windowed ? await launchWindowed() : await launch(browserName, temporaryDirectory('bench-downloads'));
   const commands = [
     { name: 'the page (convert.html)', run: () => pageSeconds(browser) },
     { name: 'the page, pieces read by the page', run: () => pageSeconds(browser, pageReadsUrl) },
+    ...(windowed ? [{ name: 'the page from disk, into a picked file', run: () => pickedSeconds(browser) }] : []),
     ...floorWays.map((way) => ({ name: `floor: ${way.name}`, run: () => floorSeconds(browser, way) })),
     { name: 'native trovik', run: async () => nativeSeconds() },
   ];
@@ -163,7 +205,7 @@ for (const browserName of browsers) {
   }
   await browser.close();
 
-  const floorIndexes = floorWays.map((_, i) => i + 2);
+  const floorIndexes = floorWays.map((_, i) => i + (windowed ? 3 : 2));
   const best = floorIndexes.reduce((a, b) => (median(times[b]) < median(times[a]) ? b : a));
   const nativeIndex = commands.length - 1;
   console.log(`\n${browserName}, ${size} MiB, ${rounds} rounds; floor: ${commands[best].name}`);
