@@ -6,9 +6,6 @@
 //     read asynchronously or with FileReaderSync, and File.stream()); the
 //     floor is the fastest of them by median, whatever the page itself uses;
 //   - native trovik on the same file;
-// and the page as WebKit opened from disk runs it, the page reading the
-// pieces and handing them to the worker (a copy of the page whose worker
-// asks for them from the start), to weigh that way against the worker's own;
 // and, run under xvfb-run, the page opened from disk in Chromium writing the
 // capture into a file picked in its save dialog (answered by xdotool, the
 // time taken from the conversion's start, not the dialog's, the file on the
@@ -31,7 +28,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  answerSaveDialog, browserNames, choose, fileUrl, generateDump, launch, launchWindowed, pagePath, servePage,
+  answerSaveDialog, browserNames, choose, fileUrl, generateDump, launch, launchWindowed, servePage,
   temporaryDirectory, trovik,
 } from '../web/test/harness.mjs';
 
@@ -100,19 +97,12 @@ window.floor = (how, slice) => new Promise((resolve) => {
 });
 </script>`);
 
-const pageReadsPage = path.join(shm, 'page-reads.html');
-const bundled = fs.readFileSync(pagePath, 'utf8');
-const patched = bundled.replace('let viaPage = false;', 'let viaPage = true;');
-if (patched === bundled) throw new Error('the page\'s worker no longer has viaPage');
-fs.writeFileSync(pageReadsPage, patched);
-
-const server = await servePage({ 'floor.html': floorPage, 'page-reads.html': pageReadsPage });
+const server = await servePage({ 'floor.html': floorPage });
 const floorUrl = server.url.replace('convert.html', 'floor.html');
-const pageReadsUrl = server.url.replace('convert.html', 'page-reads.html');
 
-async function pageSeconds(browser, url = server.url) {
+async function pageSeconds(browser) {
   const page = await browser.newPage();
-  await page.goto(url);
+  await page.goto(server.url);
   const timing = page.evaluate(() => new Promise((resolve) => {
     let start;
     document.getElementById('files').addEventListener('change', () => {
@@ -190,7 +180,6 @@ for (const browserName of browsers) {
   const browser = windowed ? await launchWindowed() : await launch(browserName, temporaryDirectory('bench-downloads'));
   const commands = [
     { name: 'the page (convert.html)', run: () => pageSeconds(browser) },
-    { name: 'the page, pieces read by the page', run: () => pageSeconds(browser, pageReadsUrl) },
     ...(windowed ? [{ name: 'the page from disk, into a picked file', run: () => pickedSeconds(browser) }] : []),
     ...floorWays.map((way) => ({ name: `floor: ${way.name}`, run: () => floorSeconds(browser, way) })),
     { name: 'native trovik', run: async () => nativeSeconds() },
@@ -205,7 +194,7 @@ for (const browserName of browsers) {
   }
   await browser.close();
 
-  const floorIndexes = floorWays.map((_, i) => i + (windowed ? 3 : 2));
+  const floorIndexes = floorWays.map((_, i) => i + (windowed ? 2 : 1));
   const best = floorIndexes.reduce((a, b) => (median(times[b]) < median(times[a]) ? b : a));
   const nativeIndex = commands.length - 1;
   console.log(`\n${browserName}, ${size} MiB, ${rounds} rounds; floor: ${commands[best].name}`);

@@ -284,7 +284,6 @@
     c.worker.onmessage = ({ data }) => {
       show(data.text);
       if (data.type === 'need') {
-        // The worker may not read the file itself (WebKit, from disk).
         const worker = c.worker;
         file.slice(data.at, data.at + data.size).arrayBuffer().then(
           (buffer) => worker.postMessage({ type: 'piece', at: data.at, buffer }, [buffer]),

@@ -3,9 +3,8 @@
 // front of this script. The page posts {file, outName, storeName, target}
 // once, target a file the user picked to save the capture in, or none; the
 // worker answers with
-//   {type: 'need', at, size}               where it may not read the file
-//                                          itself: the page answers with
-//                                          {type: 'piece', at, buffer},
+//   {type: 'need', at, size}               for the dump's next bytes: the page
+//                                          answers {type: 'piece', at, buffer},
 //   {type: 'progress', read, text}         as it reads the dump,
 //   {type: 'done', status, output, text}   at the end, output a Blob or File
 //                                          (none where it went to target),
@@ -32,54 +31,53 @@ const ready = createTrovik({
   trovik = module;
 });
 
-// The File is read in large pieces, the next ones always under way while
-// the conversion works through the last: each read costs the browser a few
-// milliseconds whatever its size, and reading ahead hides the rest.
-const pieceSize = 8 * 1024 * 1024;
-const piecesAhead = 3;
+// The page reads the dump in large pieces and hands each over, transferred,
+// not copied, the next ones always under way while the conversion works
+// through the last: each read costs the browser a few milliseconds whatever
+// its size, and reading ahead hides the rest. The page, not the worker,
+// reads because WebKit lets a page opened from disk read the user's file but
+// not its worker (NotReadableError), and because measured at a GiB it was
+// no slower in Chromium and Firefox either (README, Performance).
+const pieceSize = 16 * 1024 * 1024;
+const piecesAhead = 2;
 
-// WebKit lets a page opened from disk read the user's file, but not its
-// worker (NotReadableError): there the page reads the pieces and hands them
-// over, transferred, not copied. buffer is null where the page could not
-// read one either.
-const askedOfPage = new Map();
+// The pieces asked of the page, by their offset; the page answers each with
+// its bytes, or with none where it could not read them.
+const asked = new Map();
 function askPage(at, size) {
   return new Promise((resolve, reject) => {
-    askedOfPage.set(at, { resolve, reject });
+    asked.set(at, { resolve, reject });
     self.postMessage({ type: 'need', at, size });
   });
 }
 
 function answeredByPage({ at, buffer }) {
-  const asked = askedOfPage.get(at);
-  askedOfPage.delete(at);
-  if (buffer) asked?.resolve(buffer);
-  else asked?.reject(new Error('the page could not read the file'));
+  const question = asked.get(at);
+  asked.delete(at);
+  if (buffer) question?.resolve(buffer);
+  else question?.reject(new Error('the page could not read the file'));
 }
 
 // The dump, read a piece at a time. read() fills a view with the next bytes
 // and gives their number, 0 at the end, or -1 if the file cannot be read.
-function openInput(file) {
+function openInput(size) {
   let piece = new Uint8Array(0);
   let nextAt = 0;
-  let delivered = 0;
-  let viaPage = false;
-  let ahead = [];
+  const ahead = [];
   const readAhead = () => {
-    while (ahead.length < piecesAhead && nextAt < file.size) {
+    while (ahead.length < piecesAhead && nextAt < size) {
       const at = nextAt;
-      const size = Math.min(pieceSize, file.size - at);
-      const pending = viaPage ? askPage(at, size) : file.slice(at, at + size).arrayBuffer();
-      const read = pending.then((buffer) => {
+      const length = Math.min(pieceSize, size - at);
+      const read = askPage(at, length).then((buffer) => {
         // A File's size is fixed when it is chosen; a shorter piece means
         // the file on disk has shrunk since, and some browsers then deliver
         // what is left instead of failing.
-        if (buffer.byteLength !== size) throw new Error('the file has changed');
+        if (buffer.byteLength !== length) throw new Error('the file has changed');
         return buffer;
       });
       read.catch(() => {});  // reported where it is awaited, if it ever is
       ahead.push(read);
-      nextAt = at + size;
+      nextAt = at + length;
     }
   };
   readAhead();
@@ -90,26 +88,14 @@ function openInput(file) {
       try {
         piece = new Uint8Array(await ahead.shift());
       } catch {
-        // Not even the first piece: perhaps only the page may read the
-        // file. Otherwise it was changed, moved or deleted since it was
-        // chosen.
-        if (viaPage || delivered > 0) return -1;
-        viaPage = true;
-        ahead = [];
-        nextAt = 0;
-        readAhead();
-        try {
-          piece = new Uint8Array(await ahead.shift());
-        } catch {
-          return -1;
-        }
+        // The file was changed, moved or deleted since it was chosen.
+        return -1;
       }
       readAhead();
     }
     const take = Math.min(piece.length, view.length);
     view.set(piece.subarray(0, take));
     piece = piece.subarray(take);
-    delivered += take;
     return take;
   };
 }
@@ -175,7 +161,7 @@ self.onmessage = async ({ data }) => {
     return;
   }
   const { file, outName, storeName, target } = data;
-  const read = openInput(file);
+  const read = openInput(file.size);
   let output;
   try {
     output = await openOutput(storeName, target);
