@@ -216,19 +216,28 @@
     saveAllRow.hidden = conversions.filter((c) => c.state === 'waiting').length < 2;
   }
 
+  // An ended worker lets go of its files a moment later; until then the
+  // browser refuses to remove them, so removing is tried again for a while.
+  function removeWhenFree(remove, tries = 10) {
+    setTimeout(() => remove().catch(() => {
+      if (tries > 1) removeWhenFree(remove, tries - 1);
+    }), 500);
+  }
+
   function finish(c, state) {
     c.state = state;
     c.worker?.terminate();
     c.worker = null;
     if (state === 'cancelled' || state === 'crashed') {
-      // The ended worker lets go of the file a moment later.
-      setTimeout(() => forget(c.storeName).catch(() => {}), 1000);
+      removeWhenFree(() => forget(c.storeName));
     }
-    if (state !== 'done') {
+    const { target } = c;
+    if (state !== 'done' && target?.remove) {
       // The browser puts a picked file in place only at the close; one the
       // dialog made and nothing filled goes again.
-      const target = c.target;
-      target?.getFile().then((f) => f.size === 0 && target.remove?.()).catch(() => {});
+      removeWhenFree(async () => {
+        if ((await target.getFile()).size === 0) await target.remove();
+      });
     }
     render(c);
     renderSaveAll();

@@ -23,11 +23,11 @@ const { dump: big, native: bigNative } = largeDump(work, Number(process.env.TROV
 const saved = path.join(work, 'saved');
 fs.mkdirSync(saved);
 
-// Asserts that, within five seconds, no file whose name starts with `name`
+// Asserts that, within ten seconds, no file whose name starts with `name`
 // is left in `dir`: the browser's own file beside it included.
 async function assertGone(dir, name) {
   let left = true;
-  for (let i = 0; i < 50 && left; i += 1) {
+  for (let i = 0; i < 100 && left; i += 1) {
     await sleep(100);
     left = fs.readdirSync(dir).some((entry) => entry.startsWith(name));
   }
