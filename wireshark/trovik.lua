@@ -110,8 +110,9 @@ end
 -- The record length trovik writes for the packet whose bytes `held` holds
 -- from index `at` on, or nil where it writes an empty record. `at` is nil for
 -- a packet longer than the buffer. The frame check reads bytes 12 and 14, the
--- length field bytes 18 and 19: all within the packet, which holds at least
--- its separator block, whose bytes 12 and 14 fail the check.
+-- length field bytes 18 and 19. A packet holds at least its separator block,
+-- whose bytes 12 and 14 fail the check, so the length field is read only of
+-- a packet of two blocks or more, within which it lies.
 local function record_length(held, at)
   if not at then return nil end
   local ether_type_high, _, version_type, _, _, _, length_high, length_low =
@@ -122,6 +123,17 @@ local function record_length(held, at)
   local record = length_high * 256 + length_low + ETHERNET_AND_PPPOE_HEADERS
   if record > BUFFER then return nil end
   return record
+end
+
+-- The first separator block on the block grid in `bytes` from index `init`
+-- on, `bytes` holding the file from offset `offset`; the separator's bytes
+-- off the grid are data.
+local function separator_on_grid(bytes, init, offset)
+  local s = find(bytes, SEPARATOR, init, true)
+  while s and (offset + s - 1 - HEADER) % BLOCK ~= 0 do
+    s = find(bytes, SEPARATOR, s + 1, true)
+  end
+  return s
 end
 
 -- A window on the dump for finding packets: `held` holds the file's bytes
@@ -143,11 +155,7 @@ local function packet_at(scanner, file, start)
   end
   local from = start
   while true do
-    local s = find(held, SEPARATOR, from - base + 1, true)
-    -- The separator's bytes off the block grid are data.
-    while s and (base + s - 1 - HEADER) % BLOCK ~= 0 do
-      s = find(held, SEPARATOR, s + 1, true)
-    end
+    local s = separator_on_grid(held, from - base + 1, base)
     if s then
       scanner.held, scanner.base = held, base
       local length = base + s - 1 + BLOCK - start
@@ -243,11 +251,7 @@ handler.extensions = "avm"
 handler.read_open = function(file, capture)
   local head = file:read(HEADER + BUFFER)
   if not head then return false end
-  local s = find(head, SEPARATOR, HEADER + 1, true)
-  while s and (s - 1 - HEADER) % BLOCK ~= 0 do
-    s = find(head, SEPARATOR, s + 1, true)
-  end
-  if not s then return false end
+  if not separator_on_grid(head, HEADER + 1, 0) then return false end
   capture.encap = wtap_encaps.ETHERNET
   capture.time_precision = wtap_tsprecs.USEC
   capture.snapshot_length = 65535

@@ -26,15 +26,18 @@ export function temporaryDirectory(name) {
   return dir;
 }
 
-// Chromium as the machine allows it headless: without background networking,
-// which would try to reach Google's hosts and muddy the request log.
+// Chromium as the machine allows it: without background networking, which
+// would try to reach Google's hosts and muddy the request log.
+const chromiumArgs = ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--disable-quic', '--disable-dev-shm-usage'];
+
+// Chromium headless, or Firefox.
 export async function launch(name, downloadPath) {
   if (name === 'chromium') {
     const browser = await puppeteer.launch({
       executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
       headless: true,
-      args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-        '--disable-component-update', '--disable-sync', '--disable-quic', '--disable-dev-shm-usage'],
+      args: chromiumArgs,
       downloadBehavior: { policy: 'allow', downloadPath },
     });
     return browser;
@@ -62,9 +65,7 @@ export function launchWindowed() {
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
     headless: false,
     defaultViewport: null,
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--disable-quic', '--disable-dev-shm-usage',
-      '--window-position=0,0', '--window-size=1000,700'],
+    args: [...chromiumArgs, '--window-position=0,0', '--window-size=1000,700'],
   });
 }
 

@@ -52,12 +52,19 @@ describe('in chromium, opened from disk', () => {
     await browser?.close();
   });
 
-  test('a large dump is written into the file the user picks, byte for byte, in bounded memory', async () => {
+  // The large dump chosen in the page opened from disk, and saved into
+  // `target` through the dialog; gives the page.
+  async function saveLarge(target) {
     const { page } = await openPage(browser, fileUrl());
     await choose(page, big);
     await clickSave(page);
-    const target = path.join(saved, 'big line.pcap');
     await answerSaveDialog(target);
+    return page;
+  }
+
+  test('a large dump is written into the file the user picks, byte for byte, in bounded memory', async () => {
+    const target = path.join(saved, 'big line.pcap');
+    const page = await saveLarge(target);
     await page.waitForSelector('.conversion.converting', { timeout: 10000 });
     const peak = await peakMemory(page);
     const [shown] = await conversions(page, 1, 120000);
@@ -102,12 +109,9 @@ describe('in chromium, opened from disk', () => {
   });
 
   test('a cancelled conversion leaves no file where the user picked one', async () => {
-    const { page } = await openPage(browser, fileUrl());
-    await choose(page, big);
-    await clickSave(page);
-    const target = path.join(saved, 'cancelled.pcap');
-    await answerSaveDialog(target);
-    await page.waitForFunction(() => document.querySelector('.conversion progress')?.value > 0,
+    const page = await saveLarge(path.join(saved, 'cancelled.pcap'));
+    // Under way, not merely waiting for a place to save to.
+    await page.waitForFunction(() => document.querySelector('.conversion.converting progress')?.value > 0,
       { polling: 20, timeout: 30000 });
     await page.click('.conversion .cancel');
     const [shown] = await conversions(page, 1);
@@ -124,10 +128,7 @@ describe('in chromium, opened from disk', () => {
     fs.mkdirSync(full);
     execFileSync('mount', ['-t', 'tmpfs', '-o', 'size=8m', 'tmpfs', full]);
     try {
-      const { page } = await openPage(browser, fileUrl());
-      await choose(page, big);
-      await clickSave(page);
-      await answerSaveDialog(path.join(full, 'full.pcap'));
+      const page = await saveLarge(path.join(full, 'full.pcap'));
       const [shown] = await conversions(page, 1, 60000);
       assert.equal(shown.state, 'failed');
       assert.match(shown.messages, /^Error [23] occured!$|^Error while writing 'big line\.pcap'$/m);
