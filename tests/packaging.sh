@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The manual page lints clean, `cmake --install` puts the binary, the
-# manual and the Wireshark reader in place, and the Debian package holds
-# them, with sound control fields. Run as root on a machine where trovik is
-# not installed (as in CI), it installs the package, checks that tshark then
-# opens a dump with no flag, and removes it again.
+# manual, the Wireshark reader and the desktop's files in place, and the
+# Debian package holds them, with sound control fields. Run as root on a
+# machine where trovik is not installed (as in CI), it installs the package,
+# checks that tshark then opens a dump with no flag, that the desktop knows a
+# dump and opens it in Wireshark's window (on a virtual X display), and
+# removes the package again.
 #
 # With the built page given, the package carries it too, unchanged.
 #
@@ -28,6 +30,13 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 [ -f "$work/prefix/share/man/man1/trovik.1.gz" ] || fail "cmake --install put no manual page"
 plugins=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/wireshark/plugins
 [ -f "$work/prefix/${plugins#usr/}/trovik.lua" ] || fail "cmake --install put no Wireshark reader"
+for file in share/mime/packages/trovik.xml share/applications/trovik-wireshark.desktop; do
+  [ -f "$work/prefix/$file" ] || fail "cmake --install put no $file"
+done
+if [ -n "$page" ]; then
+  grep -qx "Exec=xdg-open $work/prefix/share/trovik/convert.html" \
+    "$work/prefix/share/applications/trovik.desktop" || fail "the menu entry does not open the installed page"
+fi
 MANWIDTH=80 man -l "$work/prefix/share/man/man1/trovik.1.gz" 2>&1 | grep -q 'trovik infile outfile' ||
   fail "the installed manual page does not render"
 
@@ -43,11 +52,15 @@ grep -q '^ Suggests: tshark | wireshark$' <<<"$info" || fail "no Suggests of tsh
 grep -q '^ Enhances: tshark, wireshark$' <<<"$info" || fail "no Enhances of tshark and wireshark"
 grep '^ Depends:' <<<"$info" | grep -qE 'wireshark|tshark' && fail "the package depends on Wireshark"
 for path in ./usr/bin/trovik ./usr/share/man/man1/trovik.1.gz ./usr/share/doc/trovik/copyright \
-            "./$plugins/trovik.lua"; do
+            "./$plugins/trovik.lua" ./usr/share/mime/packages/trovik.xml \
+            ./usr/share/applications/trovik-wireshark.desktop; do
   grep -qx "$path" <<<"$contents" || fail "the package lacks $path"
 done
 if [ -n "$page" ]; then
-  grep -qx ./usr/share/trovik/convert.html <<<"$contents" || fail "the package lacks the page"
+  for path in ./usr/share/trovik/convert.html ./usr/share/applications/trovik.desktop \
+              ./usr/share/icons/hicolor/scalable/apps/trovik.svg; do
+    grep -qx "$path" <<<"$contents" || fail "the package lacks $path"
+  done
 fi
 if command -v lintian >/dev/null; then
   report=$(lintian --allow-root "$deb" 2>&1 | grep -E '^[EW]:' || true)
@@ -64,6 +77,12 @@ if [ -n "$page" ]; then
 fi
 cmp -s "$work/root/$plugins/trovik.lua" "$source/wireshark/trovik.lua" ||
   fail "the packaged Wireshark reader is not the source's"
+for entry in "$work"/root/usr/share/applications/*.desktop; do
+  report=$(desktop-file-validate "$entry" 2>&1) || true
+  [ -z "$report" ] || fail "desktop-file-validate: $report"
+done
+grep -qx 'Exec=xdg-open /usr/share/trovik/convert.html' "$work/root/usr/share/applications/trovik.desktop" ||
+  [ -z "$page" ] || fail "the packaged menu entry does not open /usr/share/trovik/convert.html"
 
 # Installed as a user installs it, tshark opens a dump with no flag. A home of
 # its own keeps a reader in the personal plugins folder out of it.
@@ -75,11 +94,25 @@ if [ "$(id -u)" -eq 0 ] && ! dpkg-query -W trovik >/dev/null 2>&1; then
   HOME=$work/home tshark -r "$source/examples/example.avm" -w "$work/tshark.pcap" -F pcap \
     2>"$work/tshark.err" || status=$?
   HOME=$work/home tshark -r "$source/examples/example.avm" >"$work/tshark.out" 2>&1 || true
+  # A double-click in a file manager: the dump's type by its name, the
+  # entry that opens the type, and Wireshark's window with the dump.
+  dump="$work/a dump ä.avm"
+  cp "$source/examples/example.avm" "$dump"
+  type=$(HOME=$work/home xdg-mime query filetype "$dump")
+  default=$(HOME=$work/home xdg-mime query default "$type")
+  desktop=0
+  xvfb-run -a -s "-screen 0 1280x800x24" bash "$source/tests/desktop_open.sh" "$dump" >"$work/desktop.out" 2>&1 ||
+    desktop=$?
   dpkg -r trovik >/dev/null 2>&1 || fail "dpkg -r trovik failed"
   [ "$status" -eq 0 ] || fail "tshark -r on the example failed: $(cat "$work/tshark.err")"
   cmp -s "$work/tshark.pcap" "$work/example.pcap" ||
     fail "tshark with the installed reader did not give trovik's output: $(cat "$work/tshark.out")"
-  echo "installed, tshark -r opens the example with no flag"
+  [ "$type" = application/x-avm-capture-dump ] || fail "the desktop takes a dump for $type"
+  [ "$default" = trovik-wireshark.desktop ] || fail "the desktop opens a dump with '$default'"
+  [ "$desktop" -eq 0 ] || fail "opened through the desktop: $(cat "$work/desktop.out")"
+  [ "$(HOME=$work/home xdg-mime query filetype "$dump")" != "$type" ] ||
+    fail "the dump's type stayed behind after removing the package"
+  echo "installed, tshark -r opens the example with no flag, and a double-click opens it in Wireshark"
 else
   echo "not checked: installing the package (needs root, and trovik not installed already)"
 fi

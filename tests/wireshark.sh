@@ -25,11 +25,12 @@ fail() { echo "FAIL: $*"; failed=1; }
 
 with_reader() { tshark -X "lua_script:$reader" "$@"; }
 
-# Whether the dump has a separator block on the block grid within its first
-# 2,048 blocks: what the reader recognises a dump by.
-has_early_packet() {
+# Whether the reader takes the file for a dump: it is named *.avm, or a
+# separator block lies on the block grid within its first MiB.
+is_dump() {
+  case $1 in *.avm) return 0 ;; esac
   local found
-  found=$(tail -c +129 "$1" | head -c 32768 | od -An -v -tx1 -w16 | tr -d ' ' |
+  found=$(tail -c +129 "$1" | head -c $((1 << 20)) | od -An -v -tx1 -w16 | tr -d ' ' |
     grep -cx 64736c00000000000000000000000000 || true)
   [ "$found" -gt 0 ]
 }
@@ -53,10 +54,28 @@ done
 # Cut short in the middle of a block: the rest of the last packet is a tail.
 head -c 1000001 "$work/mixed-1.avm" >"$work/cut-short.avm"
 dumps+=("$work/cut-short.avm")
-# The fuzzer's seeds, without the four bytes that steer its faults.
+# The fuzzer's seeds, without the four bytes that steer its faults, under
+# their own names and named as dumps.
+seeds=()
 for seed in "$source"/fuzz/corpus/*; do
   tail -c +5 "$seed" >"$work/corpus-$(basename "$seed")"
-  dumps+=("$work/corpus-$(basename "$seed")")
+  seeds+=("$work/corpus-$(basename "$seed")")
+  cp "$work/corpus-$(basename "$seed")" "$work/corpus-$(basename "$seed").avm"
+  dumps+=("$work/corpus-$(basename "$seed")" "$work/corpus-$(basename "$seed").avm")
+done
+# Dumps whose first packet is longer than the buffer: with the example's
+# packets after it, alone, or running past the first MiB; and one with no
+# packet at all. Named *.avm they are dumps; named otherwise, only where a
+# packet ends within the first MiB.
+filler() { head -c "$1" /dev/zero | tr '\0' x; }
+header() { head -c 128 "$source/examples/example.avm"; }
+{ header; filler 40960; tail -c +129 "$source/examples/example.avm"; } >"$work/odd-long-first.avm"
+{ header; filler 40960; printf 'dsl\0\0\0\0\0\0\0\0\0\0\0\0\0'; } >"$work/odd-long-alone.avm"
+{ header; filler $((1100 << 10)); tail -c +129 "$source/examples/example.avm"; } >"$work/odd-past-a-mib.avm"
+{ header; filler 1600; } >"$work/odd-no-packet.avm"
+for odd in "$work"/odd-*.avm; do
+  cp "$odd" "${odd%.avm}.bin"
+  dumps+=("$odd" "${odd%.avm}.bin")
 done
 
 recognised=0
@@ -68,7 +87,7 @@ for dump in "${dumps[@]}"; do
   sed -n 's/^Garbage input. Have to invalidate output packet \([0-9]*\)$/\1\t&/p' "$work/messages" \
     >"$work/expected-comments"
   # Not a dump to the reader: it must open as it does without the reader.
-  if ! has_early_packet "$dump"; then
+  if ! is_dump "$dump"; then
     unrecognised+=("$dump")
     continue
   fi
@@ -109,7 +128,7 @@ for dump in "${dumps[@]}"; do
   esac
 done
 echo "$recognised of ${#dumps[@]} dumps read as trovik converts them"
-[ "$recognised" -ge 22 ] || fail "only $recognised dumps were recognised"
+[ "$recognised" -ge 45 ] || fail "only $recognised dumps were recognised"
 
 lua5.2 "$source/tests/wireshark_reader_test.lua" "$reader" "${harness_args[@]}" | tail -n 20 ||
   fail "the reader, driven through Wireshark's calls"
@@ -117,7 +136,7 @@ lua5.2 "$source/tests/wireshark_reader_test.lua" "$reader" "${harness_args[@]}" 
 # Captures and files that are no dump open, or are refused, as without the
 # reader: its recognition takes nothing from the other readers.
 others=()
-for dump in "$source/examples/example.avm" "$work"/corpus-*; do
+for dump in "$source/examples/example.avm" "${seeds[@]}"; do
   name=$(basename "$dump")
   "$trovik" "$dump" "$work/$name.out.pcap" >/dev/null || true
   editcap -F pcapng "$work/$name.out.pcap" "$work/$name.out.pcapng"

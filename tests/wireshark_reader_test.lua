@@ -22,8 +22,10 @@ end
 
 -- What the reader needs of Wireshark's Lua API, played plainly.
 local handler
-FileHandler = { new = function() return {} end }
-function register_filehandler(h) handler = h end
+FileHandler = { new = function(_, short_name) return { short_name = short_name } end }
+function register_filehandler(h)
+  if h.short_name == "avm" then handler = h end
+end
 function NSTime(secs, nsecs) return { secs = secs, nsecs = nsecs } end
 wtap_presence_flags = { TS = 1, CAP_LEN = 2 }
 wtap_rec_types = { PACKET = 0 }

@@ -31,11 +31,15 @@ local PIECE = 256 * 1024
 -- many bytes that holds such a record.
 local STRETCH = 4 * 1024 * 1024
 
--- A dump is recognised by a separator block on the block grid within the
--- first buffer's worth of blocks: trovik converts any file, but one with no
--- packet there is most likely no dump, and claiming it would take it from
--- the readers of other formats.
-local RECOGNISE = HEADER + BUFFER
+-- A file named *.avm is a dump, whatever its first packets are: trovik
+-- converts any file, and a double-click hands Wireshark a file by its name.
+-- A file named otherwise is taken for a dump only where a separator block
+-- lies on the block grid within its first MiB. The separator's 16 bytes on a
+-- 16-byte grid turn up in no other format's files by chance, and Wireshark
+-- asks this reader only about files no other reader claimed, so the read of
+-- a MiB costs nothing a user would notice. A dump whose first packet runs
+-- further than that is broken at its start, and is read when named *.avm.
+local RECOGNISE = HEADER + 1024 * 1024
 
 -- The frame's bytes the conversion reads, from its first byte on: the
 -- EtherType's high byte, the PPPoE version and type, the PPPoE length field
@@ -244,14 +248,43 @@ local function replay(state, file, target)
   return cursor.layout, cursor.count
 end
 
+-- Wireshark never tells a reader the file's name, but the order in which it
+-- asks its heuristic readers does: first those whose extensions match the
+-- name, then those with none, then the rest. The probe has no extensions and
+-- claims nothing: it sees every file before the reader, except a file named
+-- *.avm, which the reader sees first. It keeps the first bytes of the last
+-- file it saw, so that the reader knows that file again; a file the probe saw
+-- but another reader then claimed is not mistaken for the next one.
+local KNOW_AGAIN = 1024
+local probed -- the first bytes of the file the probe saw last
+
+local probe = FileHandler.new("AVM capture dump, by its content", "avm_content",
+  "Tells the AVM capture dump reader whether a file is named *.avm", "r")
+
+probe.read_open = function(file, capture)
+  probed = file:read(KNOW_AGAIN) or ""
+  return false
+end
+-- Wireshark registers no reader without these; having claimed nothing, the
+-- probe is never asked for a frame.
+probe.read = function() return false end
+probe.seek_read = function() return false end
+
 local handler = FileHandler.new("AVM capture dump", "avm",
   "AVM DSL capture dump, read as trovik converts it", "r")
 handler.extensions = "avm"
 
 handler.read_open = function(file, capture)
-  local head = file:read(HEADER + BUFFER)
-  if not head then return false end
-  if not separator_on_grid(head, HEADER + 1, 0) then return false end
+  local named = true
+  if probed then
+    named = (file:read(KNOW_AGAIN) or "") ~= probed
+    probed = nil
+    file:seek("set", 0)
+  end
+  if not named then
+    local head = file:read(RECOGNISE)
+    if not head or not separator_on_grid(head, HEADER + 1, 0) then return false end
+  end
   capture.encap = wtap_encaps.ETHERNET
   capture.time_precision = wtap_tsprecs.USEC
   capture.snapshot_length = 65535
@@ -338,4 +371,5 @@ handler.seq_read_close = function(file, capture)
   state.scanner, state.pending = nil, nil
 end
 
+register_filehandler(probe)
 register_filehandler(handler)
