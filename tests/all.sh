@@ -9,9 +9,10 @@
 #   3. the fuzzer on its corpus for FUZZ_SECONDS (default 60);
 #   4. an s390x (big-endian) build: its unit tests under qemu-user, and the
 #      same outputs as the normal build on the same runs;
-#   5. a 64-bit Windows build (mingw-w64): its unit tests under Wine, its
-#      zip, and the same outputs and messages as the normal build on the
-#      same runs;
+#   5. a 64-bit Windows build (mingw-w64): the zip and the installer with the
+#      README's command, its unit tests under Wine, the zip, the installer
+#      in a Wine prefix of its own, and the same outputs and messages as the
+#      normal build on the same runs;
 #   6. clang-format, clang-tidy and cppcheck;
 #   7. the page in Chromium and Firefox (headless, and Chromium with windows
 #      on a virtual X display for its save dialog), driven from Node.js with
@@ -52,8 +53,14 @@ cmake --build build-s390x -j "$jobs"
 ctest --test-dir build-s390x --output-on-failure -j "$jobs"
 bash tests/compare_builds.sh s390x build build-s390x .
 
-step "Windows build (mingw-w64, under Wine)"
-cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+step "Windows build (mingw-w64, under Wine): the README's zip and installer, then the tests"
+windows_command=$(awk '/<!-- windows -->/ {found=1; next} found && /^```$/ {if (inblock) exit; inblock=1; next} inblock {print}' README.md)
+[ -n "$windows_command" ] || { echo "no command to build for Windows in README.md" >&2; exit 1; }
+bash -euo pipefail -c "$windows_command"
+for file in build-windows/trovik-1.0.0-win64.zip build-windows/trovik-1.0.0-win64-setup.exe; do
+  [ -f "$file" ] || { echo "the README's command made no $file" >&2; exit 1; }
+done
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DBUILD_TESTING=ON \
   -DTROVIK_END_TO_END_TESTS=OFF -DTROVIK_GTEST_SOURCE=/usr/src/googletest \
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DTROVIK_PAGE="$page" >/dev/null
 cmake --build build-windows -j "$jobs"

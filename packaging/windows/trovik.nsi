@@ -1,0 +1,257 @@
+; The Windows installer: trovik for the current user, with no administrator
+; rights. Built from the files `cmake --install` puts in a folder:
+;
+;   makensis -DVERSION=1.0.0 -DSTAGE=folder -DOUTFILE=setup.exe trovik.nsi
+;
+; What it adds beside its own folder, each undone by the uninstaller and
+; nothing else: the folder on the user's PATH, two Start menu entries, the
+; entry under Settings > Apps and, as a component, the Wireshark reader in
+; Wireshark's personal plugins folder with .avm files registered under
+; Wireshark's own ProgID. What it found already there (the folder on PATH, a
+; default for .avm) it leaves, and its uninstaller leaves it too.
+
+Unicode true
+Target amd64-unicode
+RequestExecutionLevel user
+ManifestDPIAware true
+SetCompressor /SOLID lzma
+; Installed files get the time they were installed, so the installer holds no
+; time of the build and the same sources give the same bytes.
+SetDateSave off
+
+!include MUI2.nsh
+!include LogicLib.nsh
+!include WordFunc.nsh
+!include FileFunc.nsh
+!include WinMessages.nsh
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\trovik"
+!define CLASSES "Software\Classes"
+; Wireshark's installer registers its capture files under this ProgID, whose
+; open command starts Wireshark.exe wherever it was installed.
+!define WIRESHARK_PROGID "wireshark-capture-file"
+!define PLUGINS "$APPDATA\Wireshark\plugins"
+!define SHCNE_ASSOCCHANGED 0x08000000
+; makensis's strings hold 1,024 characters; a longer PATH would be cut short
+; when read, and writing it back would lose its end.
+!define PATH_ROOM 1023
+
+Name "trovik ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$LOCALAPPDATA\Programs\trovik"
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+BrandingText "trovik ${VERSION}"
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=0 "ProductName" "trovik"
+VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=0 "FileDescription" "trovik ${VERSION} setup"
+VIAddVersionKey /LANG=0 "CompanyName" "the trovik developers"
+VIAddVersionKey /LANG=0 "LegalCopyright" "2026 the trovik developers"
+
+!define MUI_ABORTWARNING
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "$(OpenPage)"
+!define MUI_FINISHPAGE_RUN_FUNCTION OpenPage
+!define MUI_FINISHPAGE_RUN_NOTCHECKED
+!insertmacro MUI_PAGE_COMPONENTS
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "German"
+
+LangString CoreName ${LANG_ENGLISH} "trovik"
+LangString CoreName ${LANG_GERMAN} "trovik"
+LangString CoreText ${LANG_ENGLISH} "The command line tool (on your PATH), the page that converts in your browser (in the Start menu) and the manual."
+LangString CoreText ${LANG_GERMAN} "Das Kommandozeilenwerkzeug (im PATH), die Seite, die im Browser umwandelt (im Startmenü), und das Handbuch."
+LangString ReaderName ${LANG_ENGLISH} "Open dumps in Wireshark"
+LangString ReaderName ${LANG_GERMAN} "Mitschnitte in Wireshark öffnen"
+LangString ReaderText ${LANG_ENGLISH} "The Wireshark reader in your Wireshark plugins folder, and .avm files opening in Wireshark with a double-click."
+LangString ReaderText ${LANG_GERMAN} "Das Lesemodul in Ihrem Wireshark-Pluginordner, und .avm-Dateien öffnen sich per Doppelklick in Wireshark."
+LangString Manual ${LANG_ENGLISH} "trovik manual"
+LangString Manual ${LANG_GERMAN} "trovik Handbuch"
+LangString OpenPage ${LANG_ENGLISH} "Open trovik in the browser"
+LangString OpenPage ${LANG_GERMAN} "trovik im Browser öffnen"
+LangString PathTooLong ${LANG_ENGLISH} "Your PATH is too long to be extended safely, so it was left as it is. To run trovik from anywhere, add $INSTDIR to it yourself."
+LangString PathTooLong ${LANG_GERMAN} "Ihr PATH ist zu lang, um ihn sicher zu erweitern, und blieb, wie er ist. Um trovik überall aufzurufen, fügen Sie $INSTDIR selbst hinzu."
+
+; An earlier install, of this version or another, is uninstalled in its own
+; way first, so that one install with one Apps entry remains.
+Function RemovePrevious
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+  ${AndIf} ${FileExists} "$0\uninstall.exe"
+    ; _?= runs the uninstaller in place, so that it can be waited for.
+    ExecWait '"$0\uninstall.exe" /S _?=$0'
+    Delete "$0\uninstall.exe"
+    RMDir "$0"
+  ${EndIf}
+FunctionEnd
+
+; Sets $1 to 1 if the user has a PATH of their own, else to 0.
+Function UserPathExists
+  StrCpy $2 0
+  ${Do}
+    EnumRegValue $3 HKCU "Environment" $2
+    ${If} $3 == ""
+      StrCpy $1 0
+      Return
+    ${EndIf}
+    ${If} $3 == "Path"
+      StrCpy $1 1
+      Return
+    ${EndIf}
+    IntOp $2 $2 + 1
+  ${Loop}
+FunctionEnd
+
+Function AddToPath
+  ClearErrors
+  ReadRegStr $0 HKCU "Environment" "Path"
+  ${If} ${Errors}
+    ; No PATH of the user's own, or one too long to be read whole: that one
+    ; is never written back.
+    Call UserPathExists
+    StrCpy $0 ""
+  ${Else}
+    StrLen $1 "$0;$INSTDIR"
+    IntOp $1 $1 / ${PATH_ROOM}
+  ${EndIf}
+  ${If} $1 != 0
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(PathTooLong)" /SD IDOK
+    DetailPrint "$(PathTooLong)"
+    Return
+  ${EndIf}
+  ${If} $0 == ""
+    StrCpy $1 "$INSTDIR"
+  ${Else}
+    ${WordAdd} "$0" ";" "+$INSTDIR" $1
+  ${EndIf}
+  ; Already there (compared as Windows compares paths, ignoring case): then
+  ; it is the user's, and stays on uninstall.
+  ${If} $1 == $0
+    Return
+  ${EndIf}
+  WriteRegExpandStr HKCU "Environment" "Path" "$1"
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "AddedToPath" 1
+  SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
+FunctionEnd
+
+Function un.RemoveFromPath
+  ReadRegDWORD $0 HKCU "${UNINSTALL_KEY}" "AddedToPath"
+  ${If} $0 != 1
+    Return
+  ${EndIf}
+  ; Gone, or grown too long to be read whole since: left as it is.
+  ClearErrors
+  ReadRegStr $0 HKCU "Environment" "Path"
+  ${If} ${Errors}
+    Return
+  ${EndIf}
+  ${un.WordAdd} "$0" ";" "-$INSTDIR" $1
+  ${If} $1 == ""
+    DeleteRegValue HKCU "Environment" "Path"
+  ${Else}
+    WriteRegExpandStr HKCU "Environment" "Path" "$1"
+  ${EndIf}
+  SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
+FunctionEnd
+
+Function OpenPage
+  ExecShell "open" "$INSTDIR\convert.html"
+FunctionEnd
+
+Section "$(CoreName)" SecCore
+  SectionIn RO
+  Call RemovePrevious
+  SetOutPath "$INSTDIR"
+  File "${STAGE}\trovik.exe"
+  File "${STAGE}\convert.html"
+  File "${STAGE}\trovik.html"
+  File "${STAGE}\README.txt"
+  File "${STAGE}\COPYRIGHT.txt"
+  File "${STAGE}\trovik.lua"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+
+  CreateShortcut "$SMPROGRAMS\trovik.lnk" "$INSTDIR\convert.html"
+  CreateShortcut "$SMPROGRAMS\$(Manual).lnk" "$INSTDIR\trovik.html"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "ManualShortcut" "$SMPROGRAMS\$(Manual).lnk"
+
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "trovik"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "the trovik developers"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+
+  Call AddToPath
+SectionEnd
+
+Section "$(ReaderName)" SecReader
+  SetOutPath "${PLUGINS}"
+  File "${STAGE}\trovik.lua"
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "WiresharkReader" 1
+
+  WriteRegStr HKCU "${CLASSES}\.avm\OpenWithProgids" "${WIRESHARK_PROGID}" ""
+  ; HKCR merges the user's classes with the machine's: a default from either
+  ; stays.
+  ReadRegStr $0 HKCR ".avm" ""
+  ${If} $0 == ""
+    WriteRegStr HKCU "${CLASSES}\.avm" "" "${WIRESHARK_PROGID}"
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "AvmDefault" 1
+  ${EndIf}
+  System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i 0, p 0, p 0)'
+SectionEnd
+
+!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecCore} "$(CoreText)"
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecReader} "$(ReaderText)"
+!insertmacro MUI_FUNCTION_DESCRIPTION_END
+
+Section "Uninstall"
+  Delete "$INSTDIR\trovik.exe"
+  Delete "$INSTDIR\convert.html"
+  Delete "$INSTDIR\trovik.html"
+  Delete "$INSTDIR\README.txt"
+  Delete "$INSTDIR\COPYRIGHT.txt"
+  Delete "$INSTDIR\trovik.lua"
+  Delete "$INSTDIR\uninstall.exe"
+  ; Only if empty: whatever the user put there stays. The per-user programs
+  ; folder is Windows' own, made by the first installer that uses it.
+  RMDir "$INSTDIR"
+  RMDir "$LOCALAPPDATA\Programs"
+
+  Delete "$SMPROGRAMS\trovik.lnk"
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "ManualShortcut"
+  ${If} $0 != ""
+    Delete "$0"
+  ${EndIf}
+
+  Call un.RemoveFromPath
+
+  ; The plugins folder is Wireshark's, and stays with whatever else is in it.
+  ReadRegDWORD $0 HKCU "${UNINSTALL_KEY}" "WiresharkReader"
+  ${If} $0 == 1
+    Delete "${PLUGINS}\trovik.lua"
+  ${EndIf}
+
+  DeleteRegValue HKCU "${CLASSES}\.avm\OpenWithProgids" "${WIRESHARK_PROGID}"
+  ReadRegDWORD $0 HKCU "${UNINSTALL_KEY}" "AvmDefault"
+  ReadRegStr $1 HKCU "${CLASSES}\.avm" ""
+  ${If} $0 == 1
+  ${AndIf} $1 == "${WIRESHARK_PROGID}"
+    DeleteRegValue HKCU "${CLASSES}\.avm" ""
+  ${EndIf}
+  DeleteRegKey /ifnosubkeys /ifnovalues HKCU "${CLASSES}\.avm\OpenWithProgids"
+  DeleteRegKey /ifnosubkeys /ifnovalues HKCU "${CLASSES}\.avm"
+  System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i 0, p 0, p 0)'
+
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+SectionEnd

@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# The Windows installer, run under Wine in a prefix of its own, as an
+# administrator deploys it (silently): every file where it belongs, trovik on
+# the user's PATH for a new cmd, .avm registered under Wireshark's ProgID,
+# and a double-click on a dump starting Wireshark (a stand-in) with the
+# dump's full path. Installing again, elsewhere, leaves one install; the
+# silent uninstall leaves nothing of trovik and everything of anyone else's.
+# A PATH too long for the installer to extend safely stays as it is. Two
+# source trees give the same installer.
+#
+#   windows_installer.sh BUILD_DIR SOURCE_DIR OPEN_STANDIN PAGE
+set -euo pipefail
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+standin=$3
+page=$4
+work=$(mktemp -d)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+installer=$build/trovik-1.0.0-win64-setup.exe
+cmake --build "$build" --target installer >"$work/build.log" 2>&1 ||
+  fail "the installer did not build: $(tail -5 "$work/build.log")"
+
+# The same bytes from another tree of the same sources, at another path,
+# given the same SOURCE_DATE_EPOCH.
+mkdir "$work/clone"
+git -C "$source" ls-files -z --cached --others --exclude-standard | (cd "$source" && tar --null -T - -cf -) | tar -xf - -C "$work/clone"
+epoch=$(dpkg-parsechangelog -l "$source/packaging/changelog" -STimestamp)
+SOURCE_DATE_EPOCH=$epoch cmake -S "$work/clone" -B "$work/clone/build" \
+  -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64-x86_64.cmake" -DBUILD_TESTING=OFF \
+  -DTROVIK_PAGE="$page" >"$work/build.log" 2>&1 &&
+  SOURCE_DATE_EPOCH=$epoch cmake --build "$work/clone/build" --target installer >>"$work/build.log" 2>&1 ||
+  fail "the installer did not build in another tree: $(tail -5 "$work/build.log")"
+cmp -s "$installer" "$work/clone/build/trovik-1.0.0-win64-setup.exe" ||
+  fail "two trees of the same sources gave different installers"
+
+# Runs a Windows program; its output without CRs.
+win() { wine "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+# Runs a command line in cmd, as a user types it, and waits for every program
+# it started (an uninstaller goes on in a copy of itself).
+run() {
+  wine cmd /c "$1" </dev/null 2>/dev/null | tr -d '\r'
+  wineserver -w
+}
+reg_export() { wine reg export "$1" "$2" /y >/dev/null 2>&1 || : >"$2"; }
+has_key() { wine reg query "$1" >/dev/null 2>&1; }
+unix_path() { winepath -u "$(win cmd /c echo "$1")" 2>/dev/null; }
+
+wineboot -i >/dev/null 2>&1
+wineserver -w
+
+# What is someone else's: a PATH of the user's own, a plugin beside where the
+# reader goes, and Wireshark, registered as its installer registers it (under
+# HKLM, where Wine looks).
+wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d 'C:\tools;%USERPROFILE%\bin' /f >/dev/null 2>&1
+plugins=$(unix_path '%APPDATA%')/Wireshark/plugins
+mkdir -p "$plugins"
+echo '-- someone else' >"$plugins/other.lua"
+wireshark="$WINEPREFIX/drive_c/Program Files/Wireshark"
+mkdir -p "$wireshark"
+cp "$standin" "$wireshark/Wireshark.exe"
+progid='HKLM\Software\Classes\wireshark-capture-file'
+wine reg add "$progid\\shell\\open\\command" /ve \
+  /d '"C:\Program Files\Wireshark\Wireshark.exe" "%1"' /f >/dev/null 2>&1
+# The folder an administrator installs into below (/D) is theirs too: the
+# installer makes whatever folders /D names, and its uninstaller removes only
+# its own.
+mkdir "$WINEPREFIX/drive_c/Other Place"
+reg_export 'HKCU\Environment' "$work/environment-before.reg"
+reg_export "$progid" "$work/progid-before.reg"
+# The uninstaller runs from a copy of itself in a folder of the user's Temp,
+# which NSIS leaves empty behind it for Windows to clear away: not counted.
+files() { (cd "$WINEPREFIX/drive_c" && find . | grep -v '^\./users/[^/]*/Temp/~nsu[0-9]*\.tmp$' | sort); }
+files >"$work/files-before"
+
+programs=$(unix_path '%LOCALAPPDATA%')/Programs/trovik
+start_menu="$(unix_path '%APPDATA%')/Microsoft/Windows/Start Menu/Programs"
+apps='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+
+# Everything in place.
+run "$(winepath -w "$installer") /S"
+for file in trovik.exe convert.html trovik.html README.txt COPYRIGHT.txt trovik.lua; do
+  cmp -s "$programs/$file" "$build/installer-stage/$file" || fail "$file is not installed as built"
+done
+[ -f "$programs/uninstall.exe" ] || fail "no uninstaller"
+cmp -s "$programs/convert.html" "$page" || fail "the installed page is not the built one"
+cmp -s "$plugins/trovik.lua" "$source/wireshark/trovik.lua" || fail "the reader is not in the plugins folder"
+[ -f "$start_menu/trovik.lnk" ] && [ -f "$start_menu/trovik manual.lnk" ] ||
+  fail "no Start menu entries: $(ls "$start_menu")"
+entry=$(win reg query "$apps\\trovik")
+for value in 'DisplayName    REG_SZ    trovik' 'DisplayVersion    REG_SZ    1.0.0' \
+             'Publisher    REG_SZ    the trovik developers' 'EstimatedSize    REG_DWORD' \
+             'QuietUninstallString    REG_SZ    "C:\users\'; do
+  grep -qF "$value" <<<"$entry" || fail "the Apps entry lacks $value: $entry"
+done
+
+# A new cmd, in another folder, finds trovik through PATH.
+mkdir "$work/elsewhere"
+cp "$source/examples/example.avm" "$work/elsewhere/"
+(cd "$work/elsewhere" && win "$build/trovik.exe" example.avm expected.pcap >expected.out)
+(cd "$work/elsewhere" && run 'trovik example.avm example.pcap' >example.out)
+cmp -s "$work/elsewhere/example.pcap" "$work/elsewhere/expected.pcap" &&
+  cmp -s "$work/elsewhere/example.out" "$work/elsewhere/expected.out" ||
+  fail "trovik through PATH: $(cat "$work/elsewhere/example.out")"
+
+# Dumps registered with Wireshark's ProgID, for the current user.
+avm=$(win reg query 'HKCU\Software\Classes\.avm' /s)
+grep -qF '(Default)    REG_SZ    wireshark-capture-file' <<<"$avm" &&
+  grep -qF 'wireshark-capture-file    REG_SZ' <<<"$avm" || fail "no .avm registration: $avm"
+
+# A double-click. Wine looks up classes only under HKLM, so the registration
+# the installer made is copied there for it.
+reg_export 'HKCU\Software\Classes\.avm' "$work/avm.reg"
+iconv -f UTF-16 -t UTF-8 "$work/avm.reg" | sed 's/HKEY_CURRENT_USER/HKEY_LOCAL_MACHINE/' |
+  iconv -f UTF-8 -t UTF-16 >"$work/avm-machine.reg"
+wine reg import "$work/avm-machine.reg" >/dev/null 2>&1
+mkdir "$work/a folder"
+dump="$work/a folder/Mitschnitt ä ö.avm"
+cp "$source/examples/example.avm" "$dump"
+wine start /unix "$dump" >/dev/null 2>&1
+wineserver -w
+[ "$(cat "$wireshark/args.txt" 2>/dev/null)" = "$(winepath -w "$dump")" ] ||
+  fail "a double-click started Wireshark with: $(cat "$wireshark/args.txt" 2>/dev/null)"
+wine reg delete 'HKLM\Software\Classes\.avm' /f >/dev/null 2>&1
+rm "$wireshark/args.txt"
+
+# Installed again elsewhere (/D, which takes the rest of the line), the
+# earlier install goes: one install, one Apps entry, one PATH entry.
+run "$(winepath -w "$installer") /S /D=C:\\Other Place\\trovik ä"
+other="$WINEPREFIX/drive_c/Other Place/trovik ä"
+[ -f "$other/trovik.exe" ] || fail "/D did not install into its folder"
+[ ! -e "$programs" ] || fail "the earlier install stayed: $(ls "$programs")"
+[ "$(win reg query "$apps" | grep -c '\\trovik$')" -eq 1 ] || fail "not one Apps entry"
+path=$(win reg query 'HKCU\Environment' /v Path)
+# (reg prints to a pipe in the console's code page, so the ä is left out.)
+[ "$(grep -o 'trovik' <<<"$path" | wc -l)" -eq 1 ] && grep -qF 'C:\Other Place\trovik ' <<<"$path" ||
+  fail "PATH after installing again: $path"
+
+# The silent uninstall, as the Apps entry gives it.
+# (Read from an export, which is UTF-16, for the ä.)
+reg_export "$apps\\trovik" "$work/entry.reg"
+quiet=$(iconv -f UTF-16 -t UTF-8 "$work/entry.reg" | sed -n 's/^"QuietUninstallString"="\(.*\)"\r*$/\1/p' |
+  sed 's/\\\(.\)/\1/g')
+program=$(sed 's/^"\([^"]*\)".*/\1/' <<<"$quiet")
+[ "$quiet" = "\"$program\" /S" ] || fail "the quiet uninstall is $quiet"
+wine "$program" /S </dev/null >/dev/null 2>&1
+wineserver -w
+[ ! -e "$other" ] || fail "the uninstall left $(ls "$other")"
+reg_export 'HKCU\Environment' "$work/environment-after.reg"
+cmp -s "$work/environment-before.reg" "$work/environment-after.reg" ||
+  fail "PATH is not as before: $(win reg query 'HKCU\Environment' /v Path)"
+reg_export "$progid" "$work/progid-after.reg"
+cmp -s "$work/progid-before.reg" "$work/progid-after.reg" || fail "Wireshark's ProgID changed"
+! has_key 'HKCU\Software\Classes\.avm' || fail "the .avm key stayed"
+! has_key "$apps\\trovik" || fail "the Apps entry stayed"
+[ "$(cat "$plugins/other.lua")" = '-- someone else' ] || fail "someone else's plugin went"
+files >"$work/files-after"
+cmp -s "$work/files-before" "$work/files-after" ||
+  fail "files differ from before the install: $(diff "$work/files-before" "$work/files-after" | head -5)"
+
+# A PATH longer than the installer can read whole is never written back.
+long="C:\\tools;$(printf 'C:\\some\\folder%04d;' $(seq 1 60))C:\\end"
+wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$long" /f >/dev/null 2>&1
+reg_export 'HKCU\Environment' "$work/environment-before.reg"
+run "$(winepath -w "$installer") /S"
+[ -f "$programs/trovik.exe" ] || fail "with a long PATH, trovik was not installed"
+reg_export 'HKCU\Environment' "$work/environment-after.reg"
+cmp -s "$work/environment-before.reg" "$work/environment-after.reg" || fail "a long PATH was rewritten"
+run "$(winepath -w "$programs/uninstall.exe") /S"
+reg_export 'HKCU\Environment' "$work/environment-after.reg"
+cmp -s "$work/environment-before.reg" "$work/environment-after.reg" ||
+  fail "a long PATH was rewritten by the uninstall"
+
+echo "the installer puts trovik in place, a double-click opens a dump in Wireshark, the uninstall leaves no trace"
