@@ -10,7 +10,9 @@
 // capture into a file picked in its save dialog (answered by xdotool, the
 // time taken from the conversion's start, not the dialog's, the file on the
 // disk, as Chromium lets no page write under /dev), with Chromium then run
-// with windows for every command.
+// with windows for every command; beside it its own floor, a page opened
+// from disk that only copies the dump into a picked file (16 MiB slices
+// through createWritable, then close()), timed from the dialog's answer.
 //
 //   node bench/browser.mjs [SIZE_MIB [ROUNDS [BROWSER...]]]
 //     defaults: 256 MiB, 7 rounds, chromium and firefox
@@ -27,6 +29,7 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import {
   answerSaveDialog, browserNames, choose, fileUrl, generateDump, launch, launchWindowed, servePage,
   temporaryDirectory, trovik,
@@ -156,6 +159,39 @@ async function pickedSeconds(browser) {
   return seconds;
 }
 
+// The picked file's floor: what Chromium takes to write the dump's bytes
+// into a file the user picked, converting nothing.
+const pickedFloorPage = path.join(pickedDir, 'picked-floor.html');
+fs.writeFileSync(pickedFloorPage, `<!doctype html><meta charset="utf-8">
+<input type="file" id="files"><button id="save">Save</button>
+<script>
+document.getElementById('save').addEventListener('click', async () => {
+  const file = document.getElementById('files').files[0];
+  const handle = await showSaveFilePicker({ suggestedName: 'floor.pcap' });
+  const start = performance.now();
+  const writable = await handle.createWritable();
+  for (let offset = 0; offset < file.size; offset += ${16 * KiB * KiB}) {
+    await writable.write(await file.slice(offset, offset + ${16 * KiB * KiB}).arrayBuffer());
+  }
+  await writable.close();
+  window.seconds = (performance.now() - start) / 1000;
+});
+</script>`);
+async function pickedFloorSeconds(browser) {
+  picked += 1;
+  const target = path.join(pickedDir, `picked-${picked}.pcap`);
+  const page = await browser.newPage();
+  await page.goto(pathToFileURL(pickedFloorPage).href);
+  await choose(page, dump);
+  await page.click('#save');
+  await answerSaveDialog(target);
+  const seconds = await (await page.waitForFunction(() => window.seconds, { timeout: 0 })).jsonValue();
+  if (fs.statSync(target).size !== fs.statSync(dump).size) throw new Error('the floor\'s picked file is not whole');
+  fs.rmSync(target);
+  await page.close();
+  return seconds;
+}
+
 async function floorSeconds(browser, { how, slice }) {
   const page = await browser.newPage();
   await page.goto(floorUrl);
@@ -180,7 +216,10 @@ for (const browserName of browsers) {
   const browser = windowed ? await launchWindowed() : await launch(browserName, temporaryDirectory('bench-downloads'));
   const commands = [
     { name: 'the page (convert.html)', run: () => pageSeconds(browser) },
-    ...(windowed ? [{ name: 'the page from disk, into a picked file', run: () => pickedSeconds(browser) }] : []),
+    ...(windowed ? [
+      { name: 'the page from disk, into a picked file', run: () => pickedSeconds(browser) },
+      { name: 'its floor: the dump copied into a picked file', run: () => pickedFloorSeconds(browser) },
+    ] : []),
     ...floorWays.map((way) => ({ name: `floor: ${way.name}`, run: () => floorSeconds(browser, way) })),
     { name: 'native trovik', run: async () => nativeSeconds() },
   ];
@@ -194,7 +233,7 @@ for (const browserName of browsers) {
   }
   await browser.close();
 
-  const floorIndexes = floorWays.map((_, i) => i + (windowed ? 2 : 1));
+  const floorIndexes = floorWays.map((_, i) => i + (windowed ? 3 : 1));
   const best = floorIndexes.reduce((a, b) => (median(times[b]) < median(times[a]) ? b : a));
   const nativeIndex = commands.length - 1;
   console.log(`\n${browserName}, ${size} MiB, ${rounds} rounds; floor: ${commands[best].name}`);
@@ -205,6 +244,10 @@ for (const browserName of browsers) {
     console.log(`| ${command.name}${i === best ? ' (the floor)' : ''} | ${fixed(median(times[i]))} ` +
       `(${fixed(Math.min(...times[i]))}-${fixed(Math.max(...times[i]))}) | ${spread(perRound(best))} | ` +
       `${spread(perRound(nativeIndex))} |`);
+  }
+  if (windowed) {
+    const ratio = times[1].map((t, round) => t / times[2][round]);
+    console.log(`\nthe page from disk into a picked file / its own floor: ${spread(ratio)}`);
   }
 }
 await server.close();

@@ -52,6 +52,7 @@ grep -q '^ Suggests: tshark | wireshark$' <<<"$info" || fail "no Suggests of tsh
 grep -q '^ Enhances: tshark, wireshark$' <<<"$info" || fail "no Enhances of tshark and wireshark"
 grep '^ Depends:' <<<"$info" | grep -qE 'wireshark|tshark' && fail "the package depends on Wireshark"
 for path in ./usr/bin/trovik ./usr/share/man/man1/trovik.1.gz ./usr/share/doc/trovik/copyright \
+            ./usr/share/doc/trovik/README.md \
             "./$plugins/trovik.lua" ./usr/share/mime/packages/trovik.xml \
             ./usr/share/applications/trovik-wireshark.desktop; do
   grep -qx "$path" <<<"$contents" || fail "the package lacks $path"

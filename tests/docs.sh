@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The documentation holds together: every relative link and image in the
+# README and doc/*.md names a file that exists (and, into a Markdown file, a
+# heading it has); the README carries the commands marked for a newcomer and
+# for CI; and its example sessions are what trovik and tshark print.
+#
+#   docs.sh TROVIK SOURCE_DIR
+set -euo pipefail
+trovik=$1
+source=$(cd "$2" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+# A heading's anchor as GitHub makes it: lower case, punctuation dropped,
+# spaces as hyphens.
+anchors() {
+  sed -n 's/^#\{1,6\} \(.*\)$/\1/p' "$1" | tr '[:upper:]' '[:lower:]' | sed 's/[^a-z0-9 _-]//g; s/ /-/g'
+}
+
+cd "$source"
+for page in README.md doc/*.md; do
+  while read -r target; do
+    case $target in http://* | https://* | mailto:*) continue ;; esac
+    file=${target%%#*}
+    anchor=
+    [[ $target == *'#'* ]] && anchor=${target#*#}
+    path=$(dirname "$page")/$file
+    [ -n "$file" ] || path=$page
+    [ -e "$path" ] || { fail "$page links to $target, which does not exist"; continue; }
+    if [ -n "$anchor" ] && ! anchors "$path" | grep -qx -- "$anchor"; then
+      fail "$page links to $target: $file has no such heading"
+    fi
+  done < <(grep -o '](\([^)]*\))' "$page" | sed 's/^](\(.*\))$/\1/')
+done
+
+marked() {
+  awk -v mark="<!-- $1 -->" '$0 == mark {found=1; next}
+    found && /^```$/ {if (inblock) exit; inblock=1; next} inblock {print}' README.md
+}
+for mark in run test web wireshark windows; do
+  [ -n "$(marked "$mark")" ] || fail "the README has no command marked <!-- $mark -->"
+done
+
+# The sessions: each "$ command" in a block is run in a folder of its own,
+# with the example, the built trovik and tshark with the Wireshark reader,
+# and prints the lines that follow it in the README.
+mkdir -p "$work/run/examples" "$work/bin" "$work/home"
+cp examples/example.avm "$work/run/examples/"
+ln -s "$(cd "$(dirname "$trovik")" && pwd)/$(basename "$trovik")" "$work/bin/trovik"
+printf '#!/bin/sh\nexec %s -X lua_script:%s "$@"\n' "$(command -v tshark)" "$source/wireshark/trovik.lua" \
+  >"$work/bin/tshark"
+chmod +x "$work/bin/tshark"
+awk '/^```$/ {inblock = !inblock; current = 0; next}
+  inblock && /^\$ / {n++; current = 1} current {print > (dir "/session-" n)}' \
+  dir="$work" README.md
+sessions=0
+for session in "$work"/session-*; do
+  command=$(head -1 "$session" | cut -c3-)
+  tail -n +2 "$session" >"$work/expected"
+  (cd "$work/run" && HOME=$work/home PATH=$work/bin:$PATH bash -c "$command" >"$work/printed" 2>/dev/null) ||
+    fail "the README's '$command' failed"
+  cmp -s "$work/expected" "$work/printed" ||
+    fail "the README's '$command' prints otherwise: $(diff "$work/expected" "$work/printed" | head -4)"
+  sessions=$((sessions + 1))
+done
+[ "$sessions" -ge 4 ] || fail "only $sessions session commands were found in the README"
+
+[ "$failed" -eq 0 ] || exit 1
+echo "links, marked commands and $sessions session commands in order"
