@@ -143,7 +143,8 @@ for dump in "$source/examples/example.avm" "${seeds[@]}"; do
   others+=("$work/$name.out.pcap" "$work/$name.out.pcapng")
 done
 head -c 100000 /dev/urandom >"$work/random.bin"
-others+=("$source/README.md" "$work/random.bin" "${unrecognised[@]}")
+cp "$work/random.bin" "$work/random"
+others+=("$source/README.md" "$work/random.bin" "$work/random" "${unrecognised[@]}")
 for file in "${others[@]}"; do
   status=0; tshark -r "$file" -V >"$work/without" 2>&1 || status=$?
   echo "status $status" >>"$work/without"

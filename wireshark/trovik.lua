@@ -371,5 +371,7 @@ handler.seq_read_close = function(file, capture)
   state.scanner, state.pending = nil, nil
 end
 
+-- The probe first: a file with no extension at all goes to the heuristic
+-- readers in the order they were registered.
 register_filehandler(probe)
 register_filehandler(handler)
