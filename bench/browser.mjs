@@ -7,7 +7,8 @@
 //     floor is the fastest of them by median, whatever the page itself uses;
 //   - native trovik on the same file;
 // and, run under xvfb-run, the page opened from disk in Chromium writing the
-// capture into a file picked in its save dialog (answered by xdotool, the
+// capture into a file picked in its save dialog (offered past the page's
+// 256 MiB memory budget, so for SIZE_MIB above it) (answered by xdotool, the
 // time taken from the conversion's start, not the dialog's, the file on the
 // disk, as Chromium lets no page write under /dev), with Chromium then run
 // with windows for every command; beside it its own floor, a page opened
@@ -217,11 +218,12 @@ for (const browserName of browsers) {
   const commands = [
     { name: 'the page (convert.html)', run: () => pageSeconds(browser) },
     ...(windowed ? [
-      { name: 'the page from disk, into a picked file', run: () => pickedSeconds(browser) },
-      { name: 'its floor: the dump copied into a picked file', run: () => pickedFloorSeconds(browser) },
+      { name: 'the page from disk, into a picked file', run: () => pickedSeconds(browser), picked: true },
+      { name: 'its floor: the dump copied into a picked file', run: () => pickedFloorSeconds(browser),
+        pickedFloor: true },
     ] : []),
-    ...floorWays.map((way) => ({ name: `floor: ${way.name}`, run: () => floorSeconds(browser, way) })),
-    { name: 'native trovik', run: async () => nativeSeconds() },
+    ...floorWays.map((way) => ({ name: `floor: ${way.name}`, run: () => floorSeconds(browser, way), floor: true })),
+    { name: 'native trovik', run: async () => nativeSeconds(), native: true },
   ];
   const times = commands.map(() => []);
   // A warm-up round, not counted.
@@ -233,9 +235,10 @@ for (const browserName of browsers) {
   }
   await browser.close();
 
-  const floorIndexes = floorWays.map((_, i) => i + (windowed ? 3 : 1));
+  const indexOf = (key) => commands.findIndex((command) => command[key]);
+  const floorIndexes = [...commands.keys()].filter((i) => commands[i].floor);
   const best = floorIndexes.reduce((a, b) => (median(times[b]) < median(times[a]) ? b : a));
-  const nativeIndex = commands.length - 1;
+  const nativeIndex = indexOf('native');
   console.log(`\n${browserName}, ${size} MiB, ${rounds} rounds; floor: ${commands[best].name}`);
   console.log('| command | median s (range) | / floor, median (range) | / native trovik, median (range) |');
   console.log('|---|---|---|---|');
@@ -246,7 +249,8 @@ for (const browserName of browsers) {
       `${spread(perRound(nativeIndex))} |`);
   }
   if (windowed) {
-    const ratio = times[1].map((t, round) => t / times[2][round]);
+    const itsFloor = times[indexOf('pickedFloor')];
+    const ratio = times[indexOf('picked')].map((t, round) => t / itsFloor[round]);
     console.log(`\nthe page from disk into a picked file / its own floor: ${spread(ratio)}`);
   }
 }

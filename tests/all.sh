@@ -25,8 +25,7 @@ step() { printf '\n=== %s\n' "$*"; }
 bash tests/packages.sh
 
 step "the page (Emscripten), with the README's command"
-web_command=$(awk '/<!-- web -->/ {found=1; next} found && /^```$/ {if (inblock) exit; inblock=1; next} inblock {print}' README.md)
-[ -n "$web_command" ] || { echo "no command to build the page in README.md" >&2; exit 1; }
+web_command=$(bash tests/readme_command.sh web)
 bash -euo pipefail -c "$web_command"
 page=$PWD/build-web/convert.html
 
@@ -54,8 +53,7 @@ ctest --test-dir build-s390x --output-on-failure -j "$jobs"
 bash tests/compare_builds.sh s390x build build-s390x .
 
 step "Windows build (mingw-w64, under Wine): the README's zip and installer, then the tests"
-windows_command=$(awk '/<!-- windows -->/ {found=1; next} found && /^```$/ {if (inblock) exit; inblock=1; next} inblock {print}' README.md)
-[ -n "$windows_command" ] || { echo "no command to build for Windows in README.md" >&2; exit 1; }
+windows_command=$(bash tests/readme_command.sh windows)
 bash -euo pipefail -c "$windows_command"
 for file in build-windows/trovik-1.0.0-win64.zip build-windows/trovik-1.0.0-win64-setup.exe; do
   [ -f "$file" ] || { echo "the README's command made no $file" >&2; exit 1; }

@@ -35,12 +35,8 @@ for page in README.md doc/*.md; do
   done < <(grep -o '](\([^)]*\))' "$page" | sed 's/^](\(.*\))$/\1/')
 done
 
-marked() {
-  awk -v mark="<!-- $1 -->" '$0 == mark {found=1; next}
-    found && /^```$/ {if (inblock) exit; inblock=1; next} inblock {print}' README.md
-}
 for mark in run test web wireshark windows; do
-  [ -n "$(marked "$mark")" ] || fail "the README has no command marked <!-- $mark -->"
+  bash "$source/tests/readme_command.sh" "$mark" >/dev/null || fail "the README has no command marked <!-- $mark -->"
 done
 
 # The sessions: each "$ command" in a block is run in a folder of its own,

@@ -75,6 +75,8 @@ dpkg-deb -x "$deb" "$work/root"
 grep -qx Done "$work/out" || fail "the packaged trovik did not finish"
 if [ -n "$page" ]; then
   cmp -s "$work/root/usr/share/trovik/convert.html" "$page" || fail "the packaged page is not the built one"
+  grep -qx 'Exec=xdg-open /usr/share/trovik/convert.html' "$work/root/usr/share/applications/trovik.desktop" ||
+    fail "the packaged menu entry does not open /usr/share/trovik/convert.html"
 fi
 cmp -s "$work/root/$plugins/trovik.lua" "$source/wireshark/trovik.lua" ||
   fail "the packaged Wireshark reader is not the source's"
@@ -82,8 +84,6 @@ for entry in "$work"/root/usr/share/applications/*.desktop; do
   report=$(desktop-file-validate "$entry" 2>&1) || true
   [ -z "$report" ] || fail "desktop-file-validate: $report"
 done
-grep -qx 'Exec=xdg-open /usr/share/trovik/convert.html' "$work/root/usr/share/applications/trovik.desktop" ||
-  [ -z "$page" ] || fail "the packaged menu entry does not open /usr/share/trovik/convert.html"
 
 # Installed as a user installs it, tshark opens a dump with no flag. A home of
 # its own keeps a reader in the personal plugins folder out of it.

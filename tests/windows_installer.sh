@@ -50,6 +50,12 @@ run() {
 }
 reg_export() { wine reg export "$1" "$2" /y >/dev/null 2>&1 || : >"$2"; }
 has_key() { wine reg query "$1" >/dev/null 2>&1; }
+# The user's environment, PATH and all, as it was when saved.
+save_environment() { reg_export 'HKCU\Environment' "$work/environment-before.reg"; }
+environment_as_saved() {
+  reg_export 'HKCU\Environment' "$work/environment-after.reg"
+  cmp -s "$work/environment-before.reg" "$work/environment-after.reg"
+}
 unix_path() { winepath -u "$(win cmd /c echo "$1")" 2>/dev/null; }
 
 wineboot -i >/dev/null 2>&1
@@ -72,7 +78,7 @@ wine reg add "$progid\\shell\\open\\command" /ve \
 # installer makes whatever folders /D names, and its uninstaller removes only
 # its own.
 mkdir "$WINEPREFIX/drive_c/Other Place"
-reg_export 'HKCU\Environment' "$work/environment-before.reg"
+save_environment
 reg_export "$progid" "$work/progid-before.reg"
 # The uninstaller runs from a copy of itself in a folder of the user's Temp,
 # which NSIS leaves empty behind it for Windows to clear away: not counted.
@@ -152,9 +158,7 @@ program=$(sed 's/^"\([^"]*\)".*/\1/' <<<"$quiet")
 wine "$program" /S </dev/null >/dev/null 2>&1
 wineserver -w
 [ ! -e "$other" ] || fail "the uninstall left $(ls "$other")"
-reg_export 'HKCU\Environment' "$work/environment-after.reg"
-cmp -s "$work/environment-before.reg" "$work/environment-after.reg" ||
-  fail "PATH is not as before: $(win reg query 'HKCU\Environment' /v Path)"
+environment_as_saved || fail "PATH is not as before: $(win reg query 'HKCU\Environment' /v Path)"
 reg_export "$progid" "$work/progid-after.reg"
 cmp -s "$work/progid-before.reg" "$work/progid-after.reg" || fail "Wireshark's ProgID changed"
 ! has_key 'HKCU\Software\Classes\.avm' || fail "the .avm key stayed"
@@ -167,14 +171,11 @@ cmp -s "$work/files-before" "$work/files-after" ||
 # A PATH longer than the installer can read whole is never written back.
 long="C:\\tools;$(printf 'C:\\some\\folder%04d;' $(seq 1 60))C:\\end"
 wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$long" /f >/dev/null 2>&1
-reg_export 'HKCU\Environment' "$work/environment-before.reg"
+save_environment
 run "$(winepath -w "$installer") /S"
 [ -f "$programs/trovik.exe" ] || fail "with a long PATH, trovik was not installed"
-reg_export 'HKCU\Environment' "$work/environment-after.reg"
-cmp -s "$work/environment-before.reg" "$work/environment-after.reg" || fail "a long PATH was rewritten"
+environment_as_saved || fail "a long PATH was rewritten"
 run "$(winepath -w "$programs/uninstall.exe") /S"
-reg_export 'HKCU\Environment' "$work/environment-after.reg"
-cmp -s "$work/environment-before.reg" "$work/environment-after.reg" ||
-  fail "a long PATH was rewritten by the uninstall"
+environment_as_saved || fail "a long PATH was rewritten by the uninstall"
 
 echo "the installer puts trovik in place, a double-click opens a dump in Wireshark, the uninstall leaves no trace"

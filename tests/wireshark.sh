@@ -63,16 +63,10 @@ for seed in "$source"/fuzz/corpus/*; do
   cp "$work/corpus-$(basename "$seed")" "$work/corpus-$(basename "$seed").avm"
   dumps+=("$work/corpus-$(basename "$seed")" "$work/corpus-$(basename "$seed").avm")
 done
-# Dumps whose first packet is longer than the buffer: with the example's
-# packets after it, alone, or running past the first MiB; and one with no
-# packet at all. Named *.avm they are dumps; named otherwise, only where a
-# packet ends within the first MiB.
-filler() { head -c "$1" /dev/zero | tr '\0' x; }
-header() { head -c 128 "$source/examples/example.avm"; }
-{ header; filler 40960; tail -c +129 "$source/examples/example.avm"; } >"$work/odd-long-first.avm"
-{ header; filler 40960; printf 'dsl\0\0\0\0\0\0\0\0\0\0\0\0\0'; } >"$work/odd-long-alone.avm"
-{ header; filler $((1100 << 10)); tail -c +129 "$source/examples/example.avm"; } >"$work/odd-past-a-mib.avm"
-{ header; filler 1600; } >"$work/odd-no-packet.avm"
+# Dumps whose first packet is longer than the buffer, or with no packet.
+# Named *.avm they are dumps; named otherwise, only where a packet ends
+# within the first MiB.
+bash "$source/tests/odd_dumps.sh" "$source/examples/example.avm" "$work"
 for odd in "$work"/odd-*.avm; do
   cp "$odd" "${odd%.avm}.bin"
   dumps+=("$odd" "${odd%.avm}.bin")
@@ -171,9 +165,8 @@ unset FAIL_READS_PATH FAIL_READS_AT
 
 # The README's command installs the reader for the current user, and tshark
 # then opens a dump with no flag.
-install_command=$(awk '/<!-- wireshark -->/ {found=1; next}
-  found && /^```$/ {if (inblock) exit; inblock=1; next} inblock {print}' "$source/README.md")
-[ -n "$install_command" ] || fail "no command marked <!-- wireshark --> in the README"
+install_command=$(bash "$source/tests/readme_command.sh" wireshark) ||
+  fail "no command marked <!-- wireshark --> in the README"
 (cd "$source" && bash -euo pipefail -c "$install_command") || fail "the README's install command failed"
 "$trovik" "$source/examples/example.avm" "$work/ref.pcap" >/dev/null
 tshark -r "$source/examples/example.avm" -w "$work/installed.pcap" -F pcap 2>"$work/stderr" ||

@@ -22,11 +22,7 @@ trap 'rm -rf "$fixtures"' EXIT
 cp "$source/examples/example.avm" "$fixtures/"
 "$make_dump" bench 2 1 "$fixtures/mixed-1.avm" >/dev/null
 for seed in 1 2 3 4; do "$make_dump" edges "$seed" "$fixtures/edges-$seed.avm"; done
-filler() { head -c "$1" /dev/zero | tr '\0' x; }
-header() { head -c 128 "$source/examples/example.avm"; }
-{ header; filler 40960; tail -c +129 "$source/examples/example.avm"; } >"$fixtures/odd-long-first.avm"
-{ header; filler 40960; printf 'dsl\0\0\0\0\0\0\0\0\0\0\0\0\0'; } >"$fixtures/odd-long-alone.avm"
-{ header; filler 1600; } >"$fixtures/odd-no-packet.avm"
+bash "$source/tests/odd_dumps.sh" "$source/examples/example.avm" "$fixtures"
 # Under other names, a dump only by a separator within the first MiB: the
 # long first packet has one after it, the dump with no packet none.
 for odd in example odd-long-first odd-no-packet; do

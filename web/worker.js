@@ -37,7 +37,7 @@ const ready = createTrovik({
 // its size, and reading ahead hides the rest. The page, not the worker,
 // reads because WebKit lets a page opened from disk read the user's file but
 // not its worker (NotReadableError), and because measured at a GiB it was
-// no slower in Chromium and Firefox either (README, Performance).
+// no slower in Chromium and Firefox either (doc/performance.md).
 const pieceSize = 16 * 1024 * 1024;
 const piecesAhead = 2;
 
