@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // Times the page converting a generated capture in headless browsers, beside
 // two anchors measured in the same rounds:
 //   - the browser's floor: a worker that reads every byte of the same File

@@ -1,3 +1,7 @@
+-- SPDX-FileCopyrightText: 2026 the trovik developers
+--
+-- SPDX-License-Identifier: MIT
+
 -- The floor of any Lua file reader, for the benchmark: hands Wireshark
 -- TROVIK_FRAMES frames of one constant 60-byte Ethernet frame, reading
 -- nothing, with the timestamp and presence flags set as a reader must. What

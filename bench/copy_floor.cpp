@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // What the copies trovik's design asks of every byte cost on their own, as a
 // floor for the benchmark: the input read in 256 KiB chunks, each piece of
 // the size of an average packet copied into a 32 KiB packet buffer and from

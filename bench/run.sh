@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
 # Times trovik against a plain copy of the same bytes, and against other ways
 # of doing the same work, on a generated capture, with the input in two
 # places: on tmpfs, and in a file on the disk that the page cache holds.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // The same conversion written the obvious way on stdio, as a baseline for the
 // benchmark: what trovik's own streams are measured against.
 //

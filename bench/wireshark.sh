@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
 # Times tshark dissecting a generated dump through the Lua reader against
 # tshark dissecting trovik's output of the same dump through Wireshark's own
 # pcap reader, the anchor: what a user who converts first waits for once the

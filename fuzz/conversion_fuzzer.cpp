@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // Drives the whole conversion, reader and writer together, from one byte
 // string, and checks what must hold of every run rather than only that it
 // does not crash.

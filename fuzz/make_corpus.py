@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
 """Writes the fuzzer's seed corpus: small dumps of the shapes worth starting
 from, each behind the four steering bytes (see conversion_fuzzer.cpp)."""
 import os

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
 # Builds the conversion fuzzer with clang and runs it on the seed corpus.
 #
 #   fuzz/run.sh [SECONDS]     (default 60)

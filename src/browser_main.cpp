@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // The entry the page's worker calls: converts the dump it holds, as
 // `trovik infile outfile` does once both files are open. The names are the
 // dump's and the capture file's, for the messages only.

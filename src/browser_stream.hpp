@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // The conversion's edge in a browser, where the tool runs as WebAssembly in a
 // Web Worker: the dump is the user's File, the capture file is built by the
 // browser (on disk or in its memory), and the messages go to the page. The

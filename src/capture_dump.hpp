@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // Reader of AVM capture dumps: a 128-byte dump header that is never examined,
 // then 16-byte blocks. A packet is the run of blocks up to and including a
 // separator block ("dsl" and 13 zero bytes) at a block boundary; whatever

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // Fixed-width integers in a defined byte order, built byte by byte with
 // shifts, so the bytes are the same on every host.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // The edges of the process that differ by platform: the arguments it was
 // given and its standard output. One backing per platform implements this
 // header (console_posix.cpp, console_windows.cpp).

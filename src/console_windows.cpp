@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // Arguments and standard output on Windows.
 #include <windows.h>
 // after windows.h, which it needs

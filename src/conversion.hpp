@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // The conversion run once both files are open: the file header, the packet
 // loop with its frame check, every message about the packets, and the exit
 // status. It uses the capture dump reader and the Ethereal dump writer, which

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // Writer of Ethereal dumps: libpcap capture files, version 2.4, link type 1
 // (Ethernet), little-endian on every host, snaplen 65535, both timestamps 0
 // in every record. Each record is a 16-byte record header and incl_len bytes

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // The parts of the file streams that are the same on every platform.
 #include "file_stream.hpp"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // Streams over named files, each with one buffer of its own allocated at
 // open, so a run makes a fixed number of allocations however large its files
 // are. Paths are UTF-8 on every platform; a backing converts them to what its

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // File streams over POSIX descriptors.
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // trovik infile outfile: converts an AVM capture dump into an Ethereal dump.
 #include <string>
 #include <vector>

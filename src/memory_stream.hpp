@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // Streams over memory, for tests and fuzzing: an input that arrives in chunks
 // of a chosen size and can fail at a chosen offset, and an output that keeps
 // what it accepted and can stop accepting at a chosen offset.

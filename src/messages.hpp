@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // Where the run's messages go. Texts are UTF-8 with '\n' line ends; each
 // backing turns them into what its destination needs, so the run formats
 // every message the same way on every platform.

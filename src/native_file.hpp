@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // The calls on an open file that differ by platform and that the common part
 // of the file streams (file_stream.cpp) needs. Each backing defines them.
 #pragma once

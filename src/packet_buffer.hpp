@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // The one buffer a packet is gathered into and its record written from.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // The byte streams the reader and the writer work on. Both are small interfaces
 // of the tool's own, so that tests can hand in streams that fail at a chosen
 // byte and the file backing can change without touching the conversion.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // Conversion between UTF-16, in which Windows keeps names and consoles take
 // text, and UTF-8, in which the tool keeps every path and message.
 //

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
 # Everything CI checks, in order, each in a build directory of its own, after
 # installing the Debian packages it needs (tests/packages.sh):
 #   0. the page, the conversion compiled to WebAssembly (Emscripten), which
@@ -55,7 +60,8 @@ bash tests/compare_builds.sh s390x build build-s390x .
 step "Windows build (mingw-w64, under Wine): the README's zip and installer, then the tests"
 windows_command=$(bash tests/readme_command.sh windows)
 bash -euo pipefail -c "$windows_command"
-for file in build-windows/trovik-1.0.0-win64.zip build-windows/trovik-1.0.0-win64-setup.exe; do
+version=$(dpkg-parsechangelog -l packaging/changelog -SVersion)
+for file in "build-windows/trovik-$version-win64.zip" "build-windows/trovik-$version-win64-setup.exe"; do
   [ -f "$file" ] || { echo "the README's command made no $file" >&2; exit 1; }
 done
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DBUILD_TESTING=ON \

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
 # Opens trovik's outputs in tshark and tcpdump, the analysers its users
 # actually run, and checks that both see every record where it belongs: the
 # right number of frames, each of the right length, valid frames dissected as

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // The browser backing, with the host calls that the page's worker makes
 // played by the test: slices of the dump in, chunks of the capture file out.
 #include "browser_stream.hpp"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // Runs the built trovik on real files and reads its outputs back with libpcap.
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
 # Runs the host's trovik and another build of it on the same inputs and
 # command lines, and requires the same messages, exit statuses and output
 # bytes from both:

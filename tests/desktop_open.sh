@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
 # Opens a dump as a file manager does on a double-click (gio open, which asks
 # the desktop's database for the file's type and its default application)
 # and waits for Wireshark's window titled with the dump's name, which

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
 # The documentation holds together: every relative link and image in the
 # README and doc/*.md names a file that exists (and, into a Markdown file, a
 # heading it has); the README carries the commands marked for a newcomer and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // Preloaded into a program under test (LD_PRELOAD), makes every read of one
 // file fail with EIO from a given offset on, as a failing disk does, so that
 // what the program does with a read error can be seen:

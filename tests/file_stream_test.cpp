@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // The file backing of this platform, on real files: the same tests run on
 // every platform the tool is built for.
 #include "file_stream.hpp"

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
 # Writes into DIR the dumps a reader that looks for an early packet would
 # miss, each named *.avm: a first packet longer than the buffer with the
 # example's packets after it (odd-long-first), alone (odd-long-alone), or

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // Stands in for Wireshark.exe in the installer's test. Registered under
 // Wireshark's ProgID as Wireshark's installer registers Wireshark, it writes
 // the arguments it was started with, one a line in UTF-8, to args.txt beside

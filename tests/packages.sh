@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
 # The Debian packages that building trovik and running every check need, in
 # the one list that the test command (tests/all.sh) and CI (.ci/run) use.
 # Installs the missing ones when run as root; otherwise prints the apt-get

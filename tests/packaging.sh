@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
 # The manual page lints clean, `cmake --install` puts the binary, the
 # manual, the Wireshark reader and the desktop's files in place, and the
 # Debian package holds them, with sound control fields. Run as root on a
@@ -15,6 +20,7 @@ build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 page=${3:-}
 work=$(mktemp -d)
+version=$(dpkg-parsechangelog -l "$source/packaging/changelog" -SVersion)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -25,25 +31,33 @@ if command -v mandoc >/dev/null; then
   [ -z "$warnings" ] || fail "mandoc warns about the manual page: $warnings"
 fi
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
-[ -x "$work/prefix/bin/trovik" ] || fail "cmake --install put no bin/trovik"
-[ -f "$work/prefix/share/man/man1/trovik.1.gz" ] || fail "cmake --install put no manual page"
-plugins=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/wireshark/plugins
-[ -f "$work/prefix/${plugins#usr/}/trovik.lua" ] || fail "cmake --install put no Wireshark reader"
-for file in share/mime/packages/trovik.xml share/applications/trovik-wireshark.desktop; do
-  [ -f "$work/prefix/$file" ] || fail "cmake --install put no $file"
+# A source install with the default prefix, into a scratch DESTDIR: the
+# reader goes where this machine's Wireshark loads Lua plugins, which only
+# Wireshark can say.
+DESTDIR=$work/dest cmake --install "$build" >/dev/null
+prefix=$work/dest$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+[ -x "$prefix/bin/trovik" ] || fail "cmake --install put no bin/trovik"
+[ -f "$prefix/share/man/man1/trovik.1.gz" ] || fail "cmake --install put no manual page"
+global_lua=$(tshark -G folders | sed -n 's/^Global Lua Plugins:[[:space:]]*//p')
+[ -n "$global_lua" ] || fail "tshark -G folders names no global Lua plugins folder"
+[ -f "$work/dest$global_lua/trovik.lua" ] ||
+  fail "cmake --install did not put the reader in $global_lua: $(cd "$work/dest" && find . -name trovik.lua)"
+for file in share/mime/packages/trovik.xml share/applications/trovik-wireshark.desktop \
+            share/doc/trovik/examples/example.avm; do
+  [ -f "$prefix/$file" ] || fail "cmake --install put no $file"
 done
 if [ -n "$page" ]; then
-  grep -qx "Exec=xdg-open $work/prefix/share/trovik/convert.html" \
-    "$work/prefix/share/applications/trovik.desktop" || fail "the menu entry does not open the installed page"
+  grep -qx "Exec=xdg-open ${prefix#"$work/dest"}/share/trovik/convert.html" \
+    "$prefix/share/applications/trovik.desktop" || fail "the menu entry does not open the installed page"
 fi
-MANWIDTH=80 man -l "$work/prefix/share/man/man1/trovik.1.gz" 2>&1 | grep -q 'trovik infile outfile' ||
+MANWIDTH=80 man -l "$prefix/share/man/man1/trovik.1.gz" 2>&1 | grep -q 'trovik infile outfile' ||
   fail "the installed manual page does not render"
 
+plugins=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/wireshark/plugins
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/trovik_*.deb)
 info=$(dpkg-deb --info "$deb")
-for field in 'Package: trovik' 'Version: 1.0.0' 'Section: net' 'Depends: libc6' \
+for field in 'Package: trovik' "Version: $version" 'Section: net' 'Depends: libc6' \
              'Description: convert AVM DSL capture dumps'; do
   grep -q "^ $field" <<<"$info" || fail "control field missing: $field"
 done
@@ -52,13 +66,14 @@ grep -q '^ Suggests: tshark | wireshark$' <<<"$info" || fail "no Suggests of tsh
 grep -q '^ Enhances: tshark, wireshark$' <<<"$info" || fail "no Enhances of tshark and wireshark"
 grep '^ Depends:' <<<"$info" | grep -qE 'wireshark|tshark' && fail "the package depends on Wireshark"
 for path in ./usr/bin/trovik ./usr/share/man/man1/trovik.1.gz ./usr/share/doc/trovik/copyright \
-            ./usr/share/doc/trovik/README.md \
+            ./usr/share/doc/trovik/README.md ./usr/share/doc/trovik/examples/example.avm \
             "./$plugins/trovik.lua" ./usr/share/mime/packages/trovik.xml \
             ./usr/share/applications/trovik-wireshark.desktop; do
   grep -qx "$path" <<<"$contents" || fail "the package lacks $path"
 done
 if [ -n "$page" ]; then
   for path in ./usr/share/trovik/convert.html ./usr/share/applications/trovik.desktop \
+              ./usr/share/doc/trovik/THIRD-PARTY \
               ./usr/share/icons/hicolor/scalable/apps/trovik.svg; do
     grep -qx "$path" <<<"$contents" || fail "the package lacks $path"
   done

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
 # Prints the command the README marks with <!-- MARK --> (the code block
 # after the mark), as a newcomer would copy it; fails where there is none.
 #

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
 # The Windows installer, run under Wine in a prefix of its own, as an
 # administrator deploys it (silently): every file where it belongs, trovik on
 # the user's PATH for a new cmd, .avm registered under Wireshark's ProgID,
@@ -15,6 +20,7 @@ source=$(cd "$2" && pwd)
 standin=$3
 page=$4
 work=$(mktemp -d)
+version=$(dpkg-parsechangelog -l "$source/packaging/changelog" -SVersion)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 cleanup() {
   wineserver -k 2>/dev/null || true
@@ -23,7 +29,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-installer=$build/trovik-1.0.0-win64-setup.exe
+installer=$build/trovik-$version-win64-setup.exe
 cmake --build "$build" --target installer >"$work/build.log" 2>&1 ||
   fail "the installer did not build: $(tail -5 "$work/build.log")"
 
@@ -37,7 +43,7 @@ SOURCE_DATE_EPOCH=$epoch cmake -S "$work/clone" -B "$work/clone/build" \
   -DTROVIK_PAGE="$page" >"$work/build.log" 2>&1 &&
   SOURCE_DATE_EPOCH=$epoch cmake --build "$work/clone/build" --target installer >>"$work/build.log" 2>&1 ||
   fail "the installer did not build in another tree: $(tail -5 "$work/build.log")"
-cmp -s "$installer" "$work/clone/build/trovik-1.0.0-win64-setup.exe" ||
+cmp -s "$installer" "$work/clone/build/trovik-$version-win64-setup.exe" ||
   fail "two trees of the same sources gave different installers"
 
 # Runs a Windows program; its output without CRs.
@@ -91,16 +97,18 @@ apps='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
 # Everything in place.
 run "$(winepath -w "$installer") /S"
-for file in trovik.exe convert.html trovik.html README.txt COPYRIGHT.txt trovik.lua; do
+for file in trovik.exe convert.html trovik.html README.txt LICENSE.txt THIRD-PARTY.txt example.avm trovik.lua; do
   cmp -s "$programs/$file" "$build/installer-stage/$file" || fail "$file is not installed as built"
 done
 [ -f "$programs/uninstall.exe" ] || fail "no uninstaller"
 cmp -s "$programs/convert.html" "$page" || fail "the installed page is not the built one"
+grep -q 'NSIS' "$programs/THIRD-PARTY.txt" && grep -q 'mingw-w64' "$programs/THIRD-PARTY.txt" &&
+  grep -q 'Emscripten' "$programs/THIRD-PARTY.txt" || fail "THIRD-PARTY.txt lacks a notice"
 cmp -s "$plugins/trovik.lua" "$source/wireshark/trovik.lua" || fail "the reader is not in the plugins folder"
 [ -f "$start_menu/trovik.lnk" ] && [ -f "$start_menu/trovik manual.lnk" ] ||
   fail "no Start menu entries: $(ls "$start_menu")"
 entry=$(win reg query "$apps\\trovik")
-for value in 'DisplayName    REG_SZ    trovik' 'DisplayVersion    REG_SZ    1.0.0' \
+for value in 'DisplayName    REG_SZ    trovik' "DisplayVersion    REG_SZ    $version" \
              'Publisher    REG_SZ    the trovik developers' 'EstimatedSize    REG_DWORD' \
              'QuietUninstallString    REG_SZ    "C:\users\'; do
   grep -qF "$value" <<<"$entry" || fail "the Apps entry lacks $value: $entry"

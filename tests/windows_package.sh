@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
 # trovik.exe imports only DLLs that every Windows has, and `cpack -G ZIP`
 # makes the download: trovik.exe, the README, the manual as HTML, the
 # copyright and the Wireshark reader, with a trovik.exe that converts the
@@ -12,6 +17,7 @@ build=$(cd "$2" && pwd)
 source=$(cd "$3" && pwd)
 page=${4:-}
 work=$(mktemp -d)
+version=$(dpkg-parsechangelog -l "$source/packaging/changelog" -SVersion)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -26,23 +32,30 @@ while read -r dll; do
 done <<<"$imports"
 
 (cd "$build" && cpack -G ZIP -B "$work/package" >/dev/null)
-zip=$work/package/trovik-1.0.0-win64.zip
-[ -f "$zip" ] || fail "cpack made no trovik-1.0.0-win64.zip: $(ls "$work/package")"
+zip=$work/package/trovik-$version-win64.zip
+[ -f "$zip" ] || fail "cpack made no trovik-$version-win64.zip: $(ls "$work/package")"
 listing=$(unzip -Z1 "$zip")
-files=(trovik.exe README.txt trovik.html COPYRIGHT.txt trovik.lua)
+files=(trovik.exe README.txt trovik.html LICENSE.txt THIRD-PARTY.txt example.avm trovik.lua)
 [ -n "$page" ] && files+=(convert.html)
 for file in "${files[@]}"; do
-  grep -qx "trovik-1.0.0-win64/$file" <<<"$listing" || fail "the zip lacks $file: $listing"
+  grep -qx "trovik-$version-win64/$file" <<<"$listing" || fail "the zip lacks $file: $listing"
 done
 
 unzip -q "$zip" -d "$work/unzipped"
-folder=$work/unzipped/trovik-1.0.0-win64
+folder=$work/unzipped/trovik-$version-win64
 grep -q 'trovik - convert an AVM DSL capture dump' "$folder/trovik.html" ||
   fail "the HTML manual lacks its name line"
 cmp -s "$folder/README.txt" "$source/README.md" || fail "README.txt is not the README"
 cmp -s "$folder/trovik.lua" "$source/wireshark/trovik.lua" || fail "the zipped reader is not the source's"
+cmp -s "$folder/example.avm" "$source/examples/example.avm" || fail "the zipped example is not the source's"
+# The licence and the notices of what trovik.exe links in, as Notepad shows
+# them; the installer's NSIS is not in the zip, nor its notice.
+[ "$(tr -d '\r' <"$folder/LICENSE.txt")" = "$(cat "$source/LICENSE")" ] || fail "LICENSE.txt is not the licence"
+grep -q $'mingw-w64 project\r$' "$folder/THIRD-PARTY.txt" || fail "THIRD-PARTY.txt lacks mingw-w64's notice in CRLF"
+grep -q 'NSIS' "$folder/THIRD-PARTY.txt" && fail "the zip's THIRD-PARTY.txt names NSIS, which the zip does not hold"
 if [ -n "$page" ]; then
   cmp -s "$folder/convert.html" "$page" || fail "the zipped page is not the built one"
+  grep -q 'Emscripten' "$folder/THIRD-PARTY.txt" || fail "THIRD-PARTY.txt lacks the page's notices"
 fi
 cp "$source/examples/example.avm" "$work/example.avm"
 (cd "$work" && env WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= \

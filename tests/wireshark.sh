@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
 # Opens dumps in tshark through the Lua reader and checks every frame against
 # trovik's own output for the same dump: the capture tshark writes from the
 # dump, read front to back and read again frame by frame (-2), is trovik's

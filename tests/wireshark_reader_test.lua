@@ -1,3 +1,7 @@
+-- SPDX-FileCopyrightText: 2026 the trovik developers
+--
+-- SPDX-License-Identifier: MIT
+
 -- Drives the Wireshark reader outside Wireshark, through the calls Wireshark
 -- makes, so that it can be asked what Wireshark's own front ends rarely ask:
 -- frames read again in any order, reads that fail, and the memory a dump of

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
 # The reader in the Wireshark of other Debian releases, each a root folder
 # made by debootstrap with tshark in it (Wireshark 3.4 in bullseye, 4.4 in
 # trixie, 4.6 in sid): the dumps named *.avm and otherwise that the main

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
 # Opens the example dump in Wireshark's own window, on a virtual X server,
 # with the reader loaded; selects the invalidated frame, opens its comment
 # and saves a screenshot (the README's doc/wireshark.png is one). Then opens

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // Builds AVM capture dumps in memory from readable parts, for the example and
 // benchmark generators and for the tests.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // Writes AVM capture dumps to try trovik on.
 //
 //   make_dump example OUT   the small dump in examples/: a PPPoE discovery,

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // Builds the one self-contained page: web/page.html with its style, its
 // script and the worker (the compiled conversion, its WebAssembly and
 // worker.js) written into it, and a Content-Security-Policy that allows
@@ -49,7 +53,16 @@ const csp = [
   "form-action 'none'",
 ].join('; ');
 
-const parts = { csp, style, script, worker };
+// What the page holds of others' code asks for their notices beside it;
+// trovik's own licence comes first.
+const escapeHtml = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+const notices = escapeHtml(
+  [path.join(webDir, '..', 'LICENSE'), path.join(webDir, '..', 'packaging', 'notices', 'page.txt')]
+    .map((file) => fs.readFileSync(file, 'utf8'))
+    .join('\n'),
+);
+
+const parts = { csp, style, script, worker, notices };
 const page = read('page.html').replace(/\{\{(\w+)\}\}/g, (_, name) => {
   if (!(name in parts)) throw new Error(`page.html names an unknown part {{${name}}}`);
   return parts[name];

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // The host calls that the conversion's browser backing imports
 // (src/browser_stream.hpp). Each hands a view of the WebAssembly memory, or
 // the text, to the object the worker passed in as `host` (worker.js).

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
 # The page: the same conversion compiled to WebAssembly and run in a Web
 # Worker, bundled with the page's HTML, CSS and JavaScript into one
 # self-contained convert.html that works from disk, from any web server and
@@ -38,7 +42,9 @@ set(page_sources
   ${PROJECT_SOURCE_DIR}/web/page.html
   ${PROJECT_SOURCE_DIR}/web/page.css
   ${PROJECT_SOURCE_DIR}/web/page.js
-  ${PROJECT_SOURCE_DIR}/web/worker.js)
+  ${PROJECT_SOURCE_DIR}/web/worker.js
+  ${PROJECT_SOURCE_DIR}/LICENSE
+  ${PROJECT_SOURCE_DIR}/packaging/notices/page.txt)
 add_custom_command(OUTPUT convert.html
   COMMAND ${NODE_PROGRAM} ${PROJECT_SOURCE_DIR}/web/bundle.js ${PROJECT_SOURCE_DIR}/web
           $<TARGET_FILE:trovik_worker> ${PROJECT_BINARY_DIR}/convert.html

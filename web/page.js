@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // The page's glue: it hands each chosen dump to a worker of its own, which
 // runs the conversion, and shows what comes back. Nothing here converts.
 'use strict';
@@ -36,6 +40,7 @@
       saved: (name) => `Saved as ${name}`,
       savedIncomplete: (name) => `Saved as ${name}, incomplete (only the part converted before the error)`,
       announceWaiting: (name) => `${name} needs a place to save its capture file`,
+      licence: 'trovik is free software under the MIT licence. Licence and notices',
     },
     de: {
       title: 'trovik: AVM-Mitschnitte in Capture-Dateien umwandeln',
@@ -70,6 +75,7 @@
       saved: (name) => `Gespeichert als ${name}`,
       savedIncomplete: (name) => `Als ${name} gespeichert, unvollständig (nur der Teil, der vor dem Fehler umgewandelt wurde)`,
       announceWaiting: (name) => `${name} braucht einen Ort für seine Capture-Datei`,
+      licence: 'trovik ist freie Software unter der MIT-Lizenz. Lizenz und Hinweise',
     },
   };
 

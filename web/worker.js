@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // The worker that converts one dump. The page's build puts the compiled
 // conversion (createTrovik) and its WebAssembly (trovikWasm, base64) in
 // front of this script. The page posts {file, outName, storeName, target}

@@ -1,3 +1,7 @@
+-- SPDX-FileCopyrightText: 2026 the trovik developers
+--
+-- SPDX-License-Identifier: MIT
+
 -- trovik.lua: Wireshark and tshark open AVM capture dumps directly, giving
 -- exactly the records that `trovik infile outfile` writes for the same dump.
 --

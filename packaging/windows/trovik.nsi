@@ -1,3 +1,7 @@
+; SPDX-FileCopyrightText: 2026 the trovik developers
+;
+; SPDX-License-Identifier: MIT
+
 ; The Windows installer: trovik for the current user, with no administrator
 ; rights. Built from the files `cmake --install` puts in a folder:
 ;
@@ -50,6 +54,10 @@ VIAddVersionKey /LANG=0 "CompanyName" "the trovik developers"
 VIAddVersionKey /LANG=0 "LegalCopyright" "2026 the trovik developers"
 
 !define MUI_ABORTWARNING
+; MIT asks nothing to be accepted: the licence is shown, and Next goes on.
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "$(LicenceBottom)"
+!insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "$(OpenPage)"
 !define MUI_FINISHPAGE_RUN_FUNCTION OpenPage
@@ -73,6 +81,8 @@ LangString ReaderText ${LANG_ENGLISH} "The Wireshark reader in your Wireshark pl
 LangString ReaderText ${LANG_GERMAN} "Das Lesemodul in Ihrem Wireshark-Pluginordner, und .avm-Dateien öffnen sich per Doppelklick in Wireshark."
 LangString Manual ${LANG_ENGLISH} "trovik manual"
 LangString Manual ${LANG_GERMAN} "trovik Handbuch"
+LangString LicenceBottom ${LANG_ENGLISH} "trovik is free software under the MIT licence: there is nothing to accept. Click Next to continue."
+LangString LicenceBottom ${LANG_GERMAN} "trovik ist freie Software unter der MIT-Lizenz: Sie müssen nichts akzeptieren. Klicken Sie auf Weiter, um fortzufahren."
 LangString OpenPage ${LANG_ENGLISH} "Open trovik in the browser"
 LangString OpenPage ${LANG_GERMAN} "trovik im Browser öffnen"
 LangString PathTooLong ${LANG_ENGLISH} "Your PATH is too long to be extended safely, so it was left as it is. To run trovik from anywhere, add $INSTDIR to it yourself."
@@ -172,7 +182,9 @@ Section "$(CoreName)" SecCore
   File "${STAGE}\convert.html"
   File "${STAGE}\trovik.html"
   File "${STAGE}\README.txt"
-  File "${STAGE}\COPYRIGHT.txt"
+  File "${STAGE}\LICENSE.txt"
+  File "${STAGE}\THIRD-PARTY.txt"
+  File "${STAGE}\example.avm"
   File "${STAGE}\trovik.lua"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
@@ -220,7 +232,9 @@ Section "Uninstall"
   Delete "$INSTDIR\convert.html"
   Delete "$INSTDIR\trovik.html"
   Delete "$INSTDIR\README.txt"
-  Delete "$INSTDIR\COPYRIGHT.txt"
+  Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\THIRD-PARTY.txt"
+  Delete "$INSTDIR\example.avm"
   Delete "$INSTDIR\trovik.lua"
   Delete "$INSTDIR\uninstall.exe"
   ; Only if empty: whatever the user put there stays. The per-user programs

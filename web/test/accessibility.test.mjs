@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // The page checked by a real accessibility checker, axe-core, against WCAG
 // 2.1 A and AA, in light and dark mode, before and after a conversion. A
 // checker finds what rules can find (contrast, names, roles, structure);

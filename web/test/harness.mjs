@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // What the page's tests and benchmark share: the browsers, a local server,
 // the native build to compare with, and the steps a user takes on the page.
 import { execFileSync } from 'node:child_process';

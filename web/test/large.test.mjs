@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // A dump of a GiB converts in the same fixed memory as a small one; a long
 // conversion cancels at once; a dump that becomes unreadable mid-way is
 // reported and its output offered only as an incomplete file.

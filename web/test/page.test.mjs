@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // The page converts byte for byte as the command line does, in Chromium and
 // Firefox, opened from disk and served over HTTP, and makes no request.
 import assert from 'node:assert/strict';

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // The page opened from disk in Chromium, which gives it no private file
 // system: a dump too large for the browser to keep its capture in memory is
 // converted straight into a file the user picks in the desktop's own save

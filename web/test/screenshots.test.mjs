@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // Screenshots of the page before and after a conversion, in light and dark
 // mode, at desktop and phone width, for people to look at (the README shows
 // one); and what can be checked of them here: the page follows the colour

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
 // The page in WebKit, Safari's engine, as WebKitGTK's MiniBrowser runs it
 // (Debian's webkit2gtk-driver), driven over W3C WebDriver on the X display of
 // xvfb-run: opened from disk, where WebKit lets the page read the user's

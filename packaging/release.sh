@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
+# Builds every release file of the version in packaging/changelog from this
+# clone's committed sources, into one folder with their SHA256SUMS:
+#
+#   trovik_VERSION_{amd64,arm64,armhf}.deb     the Debian packages
+#   trovik-VERSION-win64-setup.exe, -win64.zip  Windows
+#   trovik-VERSION-convert.html, trovik.lua     the page and the Wireshark reader alone
+#   trovik-VERSION.tar.gz                       the source, as git archive gives it
+#
+# Run on an amd64 Debian machine with tests/packages.sh's packages. Every
+# time stamped into a file is SOURCE_DATE_EPOCH, by default the latest
+# changelog entry's, so two clones of one commit give the same bytes.
+#
+#   release.sh [DIR]    (DIR defaults to dist/ in the clone)
+set -euo pipefail
+source=$(cd "$(dirname "$0")/.." && pwd)
+cd "$source"
+dist=$(realpath -m "${1:-dist}")
+# The files are built from the working tree and the source archive from the
+# commit: they are one release only where the two are the same.
+if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+  echo "release.sh: the clone has uncommitted changes; commit them or build from a clean clone" >&2
+  exit 1
+fi
+version=$(dpkg-parsechangelog -l packaging/changelog -SVersion)
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l packaging/changelog -STimestamp)}
+# Files are made with the same permissions whatever the user's umask.
+umask 022
+jobs=$(nproc)
+builds=$source/build-release
+rm -rf "$builds" "$dist"
+mkdir -p "$builds" "$dist"
+step() { printf '\n=== release %s: %s\n' "$version" "$*"; }
+
+step "the page"
+emcmake cmake -S . -B "$builds/web" >/dev/null
+cmake --build "$builds/web" -j "$jobs"
+page=$builds/web/convert.html
+cp "$page" "$dist/trovik-$version-convert.html"
+cp wireshark/trovik.lua "$dist/trovik.lua"
+
+# Each Debian architecture: its toolchain file (none for the machine's own)
+# and its multiarch triplet, under which Debian's Wireshark of that
+# architecture loads Lua plugins.
+for arch in amd64 arm64 armhf; do
+  step "the Debian package for $arch"
+  case $arch in
+    amd64) toolchain=() multiarch=x86_64-linux-gnu ;;
+    arm64) toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake) multiarch=aarch64-linux-gnu ;;
+    armhf) toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/arm-linux-gnueabihf.cmake) multiarch=arm-linux-gnueabihf ;;
+  esac
+  cmake -S . -B "$builds/$arch" "${toolchain[@]}" -DBUILD_TESTING=OFF -DTROVIK_PAGE="$page" \
+    -DTROVIK_WIRESHARK_PLUGIN_DIR="/usr/lib/$multiarch/wireshark/plugins" >/dev/null
+  cmake --build "$builds/$arch" -j "$jobs"
+  # dpkg-shlibdeps reads the dependencies off the target's own libraries
+  # (libc6:ARCH and the like, installed beside the machine's own).
+  (cd "$builds/$arch" && DEB_HOST_ARCH=$arch cpack -G DEB -B "$builds/$arch/package" >/dev/null)
+  cp "$builds/$arch/package/trovik_${version}_$arch.deb" "$dist/"
+done
+
+step "Windows"
+cmake -S . -B "$builds/windows" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DBUILD_TESTING=OFF \
+  -DTROVIK_PAGE="$page" >/dev/null
+cmake --build "$builds/windows" -j "$jobs" --target all installer
+(cd "$builds/windows" && cpack -G ZIP -B "$builds/windows/package" >/dev/null)
+cp "$builds/windows/trovik-$version-win64-setup.exe" "$builds/windows/package/trovik-$version-win64.zip" "$dist/"
+
+step "the source"
+git archive --format=tar.gz --prefix="trovik-$version/" -o "$dist/trovik-$version.tar.gz" HEAD
+
+(cd "$dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | LC_ALL=C sort |
+  xargs sha256sum >SHA256SUMS)
+step "done: $dist"
+cat "$dist/SHA256SUMS"
