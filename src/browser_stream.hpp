@@ -5,7 +5,7 @@
 // The conversion's edge in a browser, where the tool runs as WebAssembly in a
 // Web Worker: the dump is the user's File, the capture file is built by the
 // browser (on disk or in its memory), and the messages go to the page. The
-// worker's script supplies the three host calls below (web/host_library.js);
+// worker's script supplies the four host calls below (web/host_library.js);
 // these classes reach the browser only through them.
 #pragma once
 

@@ -12,14 +12,16 @@
 #      Wireshark reader (tshark, and its window under Xvfb) included;
 #   2. the test suite built with AddressSanitizer and UndefinedBehaviorSanitizer (clang);
 #   3. the fuzzer on its corpus for FUZZ_SECONDS (default 60);
-#   4. an s390x (big-endian) build: its unit tests under qemu-user, and the
-#      same outputs as the normal build on the same runs;
+#   4. s390x (big-endian), arm64 and armhf builds: their unit tests under
+#      qemu-user, and the same outputs as the normal build on the same runs;
 #   5. a 64-bit Windows build (mingw-w64): the zip and the installer with the
 #      README's command, its unit tests under Wine, the zip, the installer
 #      in a Wine prefix of its own, and the same outputs and messages as the
 #      normal build on the same runs;
-#   6. clang-format, clang-tidy and cppcheck;
-#   7. the page in Chromium and Firefox (headless, and Chromium with windows
+#   6. the release, with the README's command, in two clones of HEAD: the
+#      same bytes from both, and every file in order (tests/release.sh);
+#   7. reuse lint, clang-format, clang-tidy and cppcheck;
+#   8. the page in Chromium, Firefox and WebKit (headless, and Chromium with windows
 #      on a virtual X display for its save dialog), driven from Node.js with
 #      the npm packages pinned in web/package-lock.json.
 set -euo pipefail
@@ -50,12 +52,15 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^(packaging|wires
 step "fuzzer, ${FUZZ_SECONDS:-60} s"
 bash fuzz/run.sh "${FUZZ_SECONDS:-60}"
 
-step "big-endian build (s390x under qemu-user)"
-cmake -S . -B build-s390x -DCMAKE_TOOLCHAIN_FILE=cmake/s390x-linux-gnu.cmake \
-  -DTROVIK_END_TO_END_TESTS=OFF -DTROVIK_GTEST_SOURCE=/usr/src/googletest >/dev/null
-cmake --build build-s390x -j "$jobs"
-ctest --test-dir build-s390x --output-on-failure -j "$jobs"
-bash tests/compare_builds.sh s390x build build-s390x .
+step "big-endian s390x, arm64 and armhf builds (under qemu-user)"
+for triplet in s390x-linux-gnu aarch64-linux-gnu arm-linux-gnueabihf; do
+  kind=$(case $triplet in s390x*) echo s390x ;; aarch64*) echo arm64 ;; arm*) echo armhf ;; esac)
+  cmake -S . -B "build-$kind" -DCMAKE_TOOLCHAIN_FILE="cmake/$triplet.cmake" \
+    -DTROVIK_END_TO_END_TESTS=OFF -DTROVIK_GTEST_SOURCE=/usr/src/googletest >/dev/null
+  cmake --build "build-$kind" -j "$jobs"
+  ctest --test-dir "build-$kind" --output-on-failure -j "$jobs"
+  bash tests/compare_builds.sh "$kind" build "build-$kind" .
+done
 
 step "Windows build (mingw-w64, under Wine): the README's zip and installer, then the tests"
 windows_command=$(bash tests/readme_command.sh windows)
@@ -81,7 +86,20 @@ ctest --test-dir build-windows --output-on-failure -j "$jobs"
 bash tests/compare_builds.sh windows build build-windows .
 wineserver -k || true
 
+step "the release: the README's command in two clones of HEAD at other paths, the same bytes"
+release_command=$(bash tests/readme_command.sh release)
+release_work=$(mktemp -d)
+for clone in first second/deeper; do
+  git clone -q . "$release_work/$clone"
+  (cd "$release_work/$clone" && bash -euo pipefail -c "$release_command")
+done
+cmp "$release_work/first/dist/SHA256SUMS" "$release_work/second/deeper/dist/SHA256SUMS" ||
+  { echo "two clones gave different release files" >&2; exit 1; }
+bash tests/release.sh "$release_work/first/dist" .
+rm -rf "$release_work"
+
 step "static checks"
+reuse lint --quiet || { reuse lint; exit 1; }
 sources=$(git ls-files '*.cpp' '*.hpp')
 # shellcheck disable=SC2086
 clang-format --dry-run -Werror $sources

@@ -8,6 +8,9 @@
 # command lines, and requires the same messages, exit statuses and output
 # bytes from both:
 #   s390x    a big-endian build, under qemu-user;
+#   arm64, armhf
+#            the Arm builds of the Debian packages, under qemu-user; armhf
+#            is 32-bit, so it also reads a dump beyond 4 GiB;
 #   windows  trovik.exe, under Wine. Its messages must end every line in
 #            CRLF, which is folded to LF before comparing. Where Windows
 #            rightly differs (its spellings of one file, NUL, a directory as
@@ -21,6 +24,8 @@ source=$(cd "$4" && pwd)
 make_dump=$(cd "$2" && pwd)/make_dump
 case $kind in
   s390x) other=(qemu-s390x -L /usr/s390x-linux-gnu "$(cd "$3" && pwd)/trovik") ;;
+  arm64) other=(qemu-aarch64 -L /usr/aarch64-linux-gnu "$(cd "$3" && pwd)/trovik") ;;
+  armhf) other=(qemu-arm -L /usr/arm-linux-gnueabihf "$(cd "$3" && pwd)/trovik") ;;
   # Wine hands the program its arguments decoded from the locale's charset.
   windows) other=(env LC_ALL=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wine
                   "$(cd "$3" && pwd)/trovik.exe") ;;
@@ -68,6 +73,17 @@ run() {
   rm "$dir/in"
 }
 
+# Beyond 4 GiB: a sparse file of one packet of zeros past 4 GiB, then a
+# valid packet. No 32-bit size or offset may sit on the read path.
+compare_beyond_4_gib() {
+  head -c 128 /dev/zero >"$work/inputs/big.avm"
+  truncate -s $((128 + (1 << 32) + 48)) "$work/inputs/big.avm"
+  { printf 'dsl'; head -c 13 /dev/zero; tail -c +129 "$work/inputs/example.avm" | head -c 64; } \
+    >>"$work/inputs/big.avm"
+  compare beyond-4-gib in/big.avm out.pcap
+  rm "$work/inputs/big.avm"
+}
+
 compared=0
 compare() {
   local name=$1
@@ -91,8 +107,9 @@ compare missing-directory in/example.avm no/such/out.pcap
 compare same-file in/example.avm in/example.avm
 compare full-device in/mixed.avm /dev/full
 
-if [ "$kind" = s390x ]; then
+if [ "$kind" != windows ]; then
   compare directory-input in/a-directory out.pcap
+  [ "$kind" = armhf ] && compare_beyond_4_gib
   echo "$kind and host trovik agree on $compared runs"
   exit 0
 fi
@@ -103,15 +120,8 @@ for name in 'тест' '捕获 文件' 'line 📡 dump' 'with  two  spaces'; do
   compare "named $name" "in/$name.avm" "$name.pcap"
 done
 compare "named, missing" "in/нет 📡.avm" out.pcap
+compare_beyond_4_gib
 
-# Beyond 4 GiB: a sparse file of one packet of zeros past 4 GiB, then a
-# valid packet. No 32-bit size or offset may sit on the read path.
-{ head -c 128 /dev/zero; } >"$work/inputs/big.avm"
-truncate -s $((128 + (1 << 32) + 48)) "$work/inputs/big.avm"
-{ printf 'dsl'; head -c 13 /dev/zero; tail -c +129 "$work/inputs/example.avm" | head -c 64; } \
-  >>"$work/inputs/big.avm"
-compare beyond-4-gib in/big.avm out.pcap
-rm "$work/inputs/big.avm"
 
 # Windows' own answers. $1: the directory it ran in; $2: the expected
 # status; $3: the expected message after the banner.

@@ -7,12 +7,15 @@
 # The documentation holds together: every relative link and image in the
 # README and doc/*.md names a file that exists (and, into a Markdown file, a
 # heading it has); the README carries the commands marked for a newcomer and
-# for CI; and its example sessions are what trovik and tshark print.
+# for CI; and its example sessions are what trovik and tshark print. With a
+# build folder given, also the README as the Debian package ships it: every
+# link it makes holds there, beside it in /usr/share/doc/trovik.
 #
-#   docs.sh TROVIK SOURCE_DIR
+#   docs.sh TROVIK SOURCE_DIR [BUILD_DIR]
 set -euo pipefail
 trovik=$1
 source=$(cd "$2" && pwd)
+build=${3:+$(cd "$3" && pwd)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -24,8 +27,10 @@ anchors() {
   sed -n 's/^#\{1,6\} \(.*\)$/\1/p' "$1" | tr '[:upper:]' '[:lower:]' | sed 's/[^a-z0-9 _-]//g; s/ /-/g'
 }
 
-cd "$source"
-for page in README.md doc/*.md; do
+# $1: a Markdown file. Every relative link in it names a file beside it
+# that exists and, into a Markdown file, a heading that it has.
+check_links() {
+  local page=$1 target file anchor path
   while read -r target; do
     case $target in http://* | https://* | mailto:*) continue ;; esac
     file=${target%%#*}
@@ -38,9 +43,23 @@ for page in README.md doc/*.md; do
       fail "$page links to $target: $file has no such heading"
     fi
   done < <(grep -o '](\([^)]*\))' "$page" | sed 's/^](\(.*\))$/\1/')
+}
+
+cd "$source"
+for page in README.md doc/*.md; do
+  check_links "$page"
 done
 
-for mark in run test web wireshark windows; do
+if [ -n "$build" ]; then
+  (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
+  dpkg-deb -x "$work"/package/trovik_*.deb "$work/deb"
+  shipped=$work/deb/usr/share/doc/trovik/README.md
+  [ -f "$shipped" ] || fail "the package ships no README.md"
+  cmp -s "$shipped" README.md || fail "the package's README is not the source's"
+  check_links "$shipped"
+fi
+
+for mark in run test web wireshark windows release; do
   bash "$source/tests/readme_command.sh" "$mark" >/dev/null || fail "the README has no command marked <!-- $mark -->"
 done
 

@@ -21,6 +21,9 @@ packages=(
   clang libclang-rt-14-dev                    # the sanitizer build and the fuzzer
   clang-tidy clang-format cppcheck            # the static checks
   g++-s390x-linux-gnu qemu-user               # the big-endian build
+  g++-aarch64-linux-gnu g++-arm-linux-gnueabihf  # the Arm builds of the packages, also under qemu-user
+  libc6:arm64 libstdc++6:arm64 libc6:armhf libstdc++6:armhf  # what their packages depend on, read off these
+  reuse                                       # every file's licence
   g++-mingw-w64-x86-64-posix wine wine64      # the Windows build, run under Wine
   emscripten nodejs                           # the page: the conversion as WebAssembly
   chromium firefox-esr webkit2gtk-driver      # the browsers the page is tested in (WebKit: MiniBrowser)
@@ -31,7 +34,7 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-command="apt-get update && apt-get install -y ${missing[*]}"
+command="dpkg --add-architecture arm64 && dpkg --add-architecture armhf && apt-get update && apt-get install -y ${missing[*]}"
 if [ "$(id -u)" -ne 0 ]; then
   echo "The checks need Debian packages that are not installed. As root, run:" >&2
   echo "  $command" >&2
@@ -39,5 +42,10 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "+ $command"
 export DEBIAN_FRONTEND=noninteractive
+# The Arm packages' dependencies are read off Arm's own libraries, which
+# install beside the machine's as packages of a foreign architecture.
+for arch in arm64 armhf; do
+  dpkg --print-foreign-architectures | grep -qx "$arch" || dpkg --add-architecture "$arch"
+done
 apt-get update -q
 apt-get install -y -q "${missing[@]}"

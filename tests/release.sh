@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
+# The release folder that packaging/release.sh made holds every release
+# file and nothing else, each as its SHA256SUMS says; each Debian package
+# has its architecture, dependencies read off that architecture's libraries,
+# the page, the reader where that architecture's Wireshark loads it, the
+# example, the licence and the notices; lints clean; and unpacks into a
+# scratch root of dpkg's own. The Windows files carry the licence, the
+# notices and the example.
+#
+#   release.sh DIST_DIR SOURCE_DIR
+set -euo pipefail
+dist=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+version=$(dpkg-parsechangelog -l "$source/packaging/changelog" -SVersion)
+
+expected=$(printf '%s\n' SHA256SUMS "trovik-$version-convert.html" "trovik-$version-win64-setup.exe" \
+  "trovik-$version-win64.zip" "trovik-$version.tar.gz" trovik.lua "trovik_${version}_amd64.deb" \
+  "trovik_${version}_arm64.deb" "trovik_${version}_armhf.deb" | LC_ALL=C sort)
+[ "$(ls "$dist" | LC_ALL=C sort)" = "$expected" ] || fail "the release holds: $(ls "$dist")"
+(cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS"
+[ "$(wc -l <"$dist/SHA256SUMS")" -eq $(($(wc -l <<<"$expected") - 1)) ] || fail "SHA256SUMS misses a file"
+
+cmp -s "$dist/trovik.lua" "$source/wireshark/trovik.lua" || fail "trovik.lua is not the source's"
+grep -qx "trovik-$version/packaging/release.sh" <<<"$(tar -tzf "$dist/trovik-$version.tar.gz")" ||
+  fail "the source archive lacks packaging/release.sh"
+
+for arch in amd64 arm64 armhf; do
+  case $arch in
+    amd64) multiarch=x86_64-linux-gnu machine='X86-64' ;;
+    arm64) multiarch=aarch64-linux-gnu machine='AArch64' ;;
+    armhf) multiarch=arm-linux-gnueabihf machine='ARM' ;;
+  esac
+  deb=$dist/trovik_${version}_$arch.deb
+  info=$(dpkg-deb --info "$deb")
+  grep -qx " Architecture: $arch" <<<"$info" || fail "$arch: $(grep Architecture <<<"$info")"
+  # As a native build's dpkg-shlibdeps gives them: no cross package, no
+  # architecture qualifier.
+  depends=$(sed -n 's/^ Depends: //p' <<<"$info")
+  grep -qE '^libc6 \(>= [0-9.]+\)(, [a-z0-9+.-]+ \(>= [0-9.]+\))*$' <<<"$depends" ||
+    fail "$arch depends on: $depends"
+  report=$(lintian --allow-root "$deb" 2>&1 | grep -E '^[EW]:' || true)
+  [ -z "$report" ] || fail "lintian on $arch: $report"
+
+  # Unpacked by dpkg into a root of its own, which takes the architecture.
+  root=$work/root-$arch
+  mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+  : >"$root/var/lib/dpkg/status"
+  [ "$arch" = "$(dpkg --print-architecture)" ] || dpkg --root="$root" --add-architecture "$arch"
+  dpkg --root="$root" --force-depends --unpack "$deb" >"$work/dpkg.log" 2>&1 ||
+    fail "dpkg --root could not unpack the $arch package: $(tail -3 "$work/dpkg.log")"
+  dpkg --root="$root" -s trovik | grep -qx 'Status: install ok unpacked' || fail "$arch: not unpacked"
+  for path in usr/bin/trovik usr/share/trovik/convert.html "usr/lib/$multiarch/wireshark/plugins/trovik.lua" \
+              usr/share/doc/trovik/examples/example.avm usr/share/doc/trovik/copyright \
+              usr/share/doc/trovik/THIRD-PARTY usr/share/doc/trovik/README.md; do
+    [ -f "$root/$path" ] || fail "the $arch package put no /$path"
+  done
+  readelf -h "$root/usr/bin/trovik" | grep -q "Machine: *.*$machine" ||
+    fail "the $arch package's trovik is for $(readelf -h "$root/usr/bin/trovik" | grep Machine)"
+  cmp -s "$root/usr/share/trovik/convert.html" "$dist/trovik-$version-convert.html" ||
+    fail "the $arch package's page is not the release's"
+  grep -q 'License: Expat' "$root/usr/share/doc/trovik/copyright" || fail "$arch: the copyright names no licence"
+  grep -q 'Rich Felker' "$root/usr/share/doc/trovik/THIRD-PARTY" || fail "$arch: THIRD-PARTY lacks musl's notice"
+done
+
+listing=$(unzip -Z1 "$dist/trovik-$version-win64.zip")
+for file in trovik.exe convert.html LICENSE.txt THIRD-PARTY.txt example.avm trovik.lua; do
+  grep -qx "trovik-$version-win64/$file" <<<"$listing" || fail "the zip lacks $file"
+done
+echo "the release holds every file, each as SHA256SUMS says; the three packages are in order"
