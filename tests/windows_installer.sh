@@ -67,11 +67,41 @@ unix_path() { winepath -u "$(win cmd /c echo "$1")" 2>/dev/null; }
 wineboot -i >/dev/null 2>&1
 wineserver -w
 
+plugins=$(unix_path '%APPDATA%')/Wireshark/plugins
+programs=$(unix_path '%LOCALAPPDATA%')/Programs/trovik
+start_menu="$(unix_path '%APPDATA%')/Microsoft/Windows/Start Menu/Programs"
+apps='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+# The uninstaller runs from a copy of itself in a folder of the user's Temp,
+# which NSIS leaves behind it for Windows to clear away: not counted.
+files() { (cd "$WINEPREFIX/drive_c" && find . | grep -vE '^\./users/[^/]*/Temp/~nsu[0-9]*\.tmp(/Un\.exe)?$' | sort); }
+
+# No Wireshark anywhere: a silent install leaves the plugin out, and
+# /WIRESHARK puts it in, making Wireshark's folders; each uninstall leaves
+# the files as they were, those folders included.
+files >"$work/files-bare"
+for switch in '' /WIRESHARK; do
+  run "$(winepath -w "$installer") /S $switch"
+  [ -f "$programs/trovik.exe" ] || fail "'/S $switch' installed no trovik.exe"
+  if [ -z "$switch" ]; then
+    [ ! -e "$(dirname "$plugins")" ] || fail "with no Wireshark, the install made $(dirname "$plugins")"
+    ! has_key 'HKCU\Software\Classes\.avm' || fail "with no Wireshark, the install registered .avm"
+  else
+    [ -f "$plugins/trovik.lua" ] || fail "/WIRESHARK put no plugin in place"
+    has_key 'HKCU\Software\Classes\.avm' || fail "/WIRESHARK did not register .avm"
+  fi
+  wine "$programs/uninstall.exe" /S </dev/null >/dev/null 2>&1
+  wineserver -w
+  files >"$work/files-after"
+  cmp -s "$work/files-bare" "$work/files-after" ||
+    fail "'/S $switch' and its uninstall left: $(diff "$work/files-bare" "$work/files-after" | head -5)"
+  ! has_key 'HKCU\Software\Classes\.avm' && ! has_key "$apps\\trovik" ||
+    fail "'/S $switch' and its uninstall left registry keys"
+done
+
 # What is someone else's: a PATH of the user's own, a plugin beside where the
 # reader goes, and Wireshark, registered as its installer registers it (under
 # HKLM, where Wine looks).
 wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d 'C:\tools;%USERPROFILE%\bin' /f >/dev/null 2>&1
-plugins=$(unix_path '%APPDATA%')/Wireshark/plugins
 mkdir -p "$plugins"
 echo '-- someone else' >"$plugins/other.lua"
 wireshark="$WINEPREFIX/drive_c/Program Files/Wireshark"
@@ -86,14 +116,7 @@ wine reg add "$progid\\shell\\open\\command" /ve \
 mkdir "$WINEPREFIX/drive_c/Other Place"
 save_environment
 reg_export "$progid" "$work/progid-before.reg"
-# The uninstaller runs from a copy of itself in a folder of the user's Temp,
-# which NSIS leaves empty behind it for Windows to clear away: not counted.
-files() { (cd "$WINEPREFIX/drive_c" && find . | grep -v '^\./users/[^/]*/Temp/~nsu[0-9]*\.tmp$' | sort); }
 files >"$work/files-before"
-
-programs=$(unix_path '%LOCALAPPDATA%')/Programs/trovik
-start_menu="$(unix_path '%APPDATA%')/Microsoft/Windows/Start Menu/Programs"
-apps='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
 # Everything in place.
 run "$(winepath -w "$installer") /S"
@@ -101,18 +124,41 @@ for file in trovik.exe convert.html trovik.html README.txt LICENSE.txt THIRD-PAR
   cmp -s "$programs/$file" "$build/installer-stage/$file" || fail "$file is not installed as built"
 done
 [ -f "$programs/uninstall.exe" ] || fail "no uninstaller"
+# Every file the readme names is in the install folder, but the downloads
+# and the files its examples make or name.
+while read -r name; do
+  case $name in
+    "trovik-$version-win64-setup.exe" | "trovik-$version-win64.zip" | cmd.exe) ;;
+    example.pcap | capture.avm | capture.pcap) ;;
+    *) [ -f "$programs/$name" ] || fail "README.txt names $name, which the install lacks" ;;
+  esac
+done < <(grep -oE '[A-Za-z0-9_.-]+\.(exe|html|txt|lua|avm|pcap|zip)\b' "$programs/README.txt" | sort -u)
 cmp -s "$programs/convert.html" "$page" || fail "the installed page is not the built one"
 grep -q 'NSIS' "$programs/THIRD-PARTY.txt" && grep -q 'mingw-w64' "$programs/THIRD-PARTY.txt" &&
   grep -q 'Emscripten' "$programs/THIRD-PARTY.txt" || fail "THIRD-PARTY.txt lacks a notice"
 cmp -s "$plugins/trovik.lua" "$source/wireshark/trovik.lua" || fail "the reader is not in the plugins folder"
 [ -f "$start_menu/trovik.lnk" ] && [ -f "$start_menu/trovik manual.lnk" ] ||
   fail "no Start menu entries: $(ls "$start_menu")"
+# trovik's face wherever Windows shows one: the shortcuts' icons and
+# descriptions, the installer's and the uninstaller's icon, the Apps entry's.
+for link in trovik 'trovik manual'; do
+  info=$(lnkinfo "$start_menu/$link.lnk")
+  grep -qE 'Icon location[[:space:]]*: .*\\trovik\.exe$' <<<"$info" &&
+    grep -qE 'Description[[:space:]]*: [A-Z][a-z]' <<<"$info" || fail "the $link shortcut: $info"
+done
+wrestool -x -t 14 "$build/trovik.exe" >"$work/trovik.ico"
+for program in "$installer" "$programs/uninstall.exe"; do
+  wrestool -x -t 14 "$program" >"$work/program.ico"
+  cmp -s "$work/trovik.ico" "$work/program.ico" || fail "$(basename "$program") does not show trovik's icon"
+done
 entry=$(win reg query "$apps\\trovik")
 for value in 'DisplayName    REG_SZ    trovik' "DisplayVersion    REG_SZ    $version" \
              'Publisher    REG_SZ    the trovik developers' 'EstimatedSize    REG_DWORD' \
              'QuietUninstallString    REG_SZ    "C:\users\'; do
   grep -qF "$value" <<<"$entry" || fail "the Apps entry lacks $value: $entry"
 done
+icon=$(sed -n 's/^ *DisplayIcon *REG_SZ *\(.*\),0$/\1/p' <<<"$entry")
+[ -n "$icon" ] && [ -f "$(winepath -u "$icon" 2>/dev/null)" ] || fail "the Apps entry's icon is '$icon'"
 
 # A new cmd, in another folder, finds trovik through PATH.
 mkdir "$work/elsewhere"

@@ -31,6 +31,14 @@ while read -r dll; do
   grep -qiE "$system_dlls" <<<"$dll" || fail "trovik.exe imports $dll, which Windows does not bring"
 done <<<"$imports"
 
+# trovik's icon and the details Properties shows, with the one version.
+wrestool -l "$build/trovik.exe" | grep -q 'type=group_icon' || fail "trovik.exe has no icon"
+details=$(wrestool -x --raw -t 16 "$build/trovik.exe" | iconv -f UTF-16LE -t UTF-8 -c | tr -c '[:print:]' '\n')
+for value in ProductName trovik FileVersion "$version" OriginalFilename trovik.exe LegalCopyright \
+             'the trovik developers' FileDescription 'converts AVM capture dumps'; do
+  grep -qF "$value" <<<"$details" || fail "trovik.exe's version details lack $value"
+done
+
 (cd "$build" && cpack -G ZIP -B "$work/package" >/dev/null)
 zip=$work/package/trovik-$version-win64.zip
 [ -f "$zip" ] || fail "cpack made no trovik-$version-win64.zip: $(ls "$work/package")"
@@ -45,7 +53,31 @@ unzip -q "$zip" -d "$work/unzipped"
 folder=$work/unzipped/trovik-$version-win64
 grep -q 'trovik - convert an AVM DSL capture dump' "$folder/trovik.html" ||
   fail "the HTML manual lacks its name line"
-cmp -s "$folder/README.txt" "$source/README.md" || fail "README.txt is not the README"
+
+# The readme, as Notepad since Windows 7 shows it: UTF-8 behind a byte order
+# mark, CRLF line ends, no Markdown left, nothing for Linux only.
+readme=$folder/README.txt
+[ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "README.txt has no byte order mark"
+iconv -f UTF-8 -t UTF-8 "$readme" >/dev/null || fail "README.txt is not UTF-8"
+[ "$(grep -c $'\r$' "$readme")" -eq "$(wc -l <"$readme")" ] || fail "README.txt has lines without CRLF"
+markers=$(grep -nE '^#|```|\]\(|<!--|\*\*|^\|' "$readme" || true)
+[ -z "$markers" ] || fail "README.txt holds Markdown: $markers"
+linux=$(grep -niE '\bapt\b|sudo|dpkg|debian|~/|man trovik|sha256sum -c|\.deb\b|as root|xdg' "$readme" || true)
+[ -z "$linux" ] || fail "README.txt holds Linux instructions: $linux"
+# Every file it names is in the folder, but the downloads themselves, the
+# uninstaller (the installer's), and the files its examples make or name.
+while read -r name; do
+  case $name in
+    "trovik-$version-win64-setup.exe" | "trovik-$version-win64.zip" | uninstall.exe | cmd.exe) ;;
+    example.pcap | capture.avm | capture.pcap) ;;
+    *) [ -f "$folder/$name" ] || fail "README.txt names $name, which the zip lacks" ;;
+  esac
+done < <(grep -oE '[A-Za-z0-9_.-]+\.(exe|html|txt|lua|avm|pcap|zip)\b' "$readme" | sort -u)
+# Its example, as it stands, in a new cmd in the unpacked folder.
+example=$(tr -d '\r' <"$readme" | sed -n 's/^    \(trovik example\.avm .*\)$/\1/p' | head -1)
+[ -n "$example" ] || fail "README.txt shows no command that converts the example"
+(cd "$folder" && env WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wine cmd /c "$example" \
+   </dev/null >/dev/null 2>&1) || fail "README.txt's '$example' failed in cmd"
 cmp -s "$folder/trovik.lua" "$source/wireshark/trovik.lua" || fail "the zipped reader is not the source's"
 cmp -s "$folder/example.avm" "$source/examples/example.avm" || fail "the zipped example is not the source's"
 # The licence and the notices of what trovik.exe links in, as Notepad shows
@@ -64,4 +96,7 @@ grep -q $'^8 DSL packets found and translated. 1 lost due to garbage in input fi
   fail "the zipped trovik.exe printed: $(cat "$work/out")"
 [ "$(head -c 4 "$work/example.pcap" | od -An -tx1 | tr -d ' ')" = d4c3b2a1 ] ||
   fail "the zipped trovik.exe wrote no capture file"
+# trovik.exe's bytes are the native tool's (compare_builds.sh); the readme's
+# command gives them too.
+cmp -s "$folder/example.pcap" "$work/example.pcap" || fail "README.txt's '$example' gave other bytes"
 echo "trovik.exe imports only system DLLs: $(echo $imports); the zip is in order"

@@ -5,14 +5,18 @@
 ; The Windows installer: trovik for the current user, with no administrator
 ; rights. Built from the files `cmake --install` puts in a folder:
 ;
-;   makensis -DVERSION=1.0.0 -DSTAGE=folder -DOUTFILE=setup.exe trovik.nsi
+;   makensis -DVERSION=1.0.0 -DSTAGE=folder -DICON=trovik.ico -DOUTFILE=setup.exe trovik.nsi
 ;
 ; What it adds beside its own folder, each undone by the uninstaller and
 ; nothing else: the folder on the user's PATH, two Start menu entries, the
 ; entry under Settings > Apps and, as a component, the Wireshark reader in
 ; Wireshark's personal plugins folder with .avm files registered under
 ; Wireshark's own ProgID. What it found already there (the folder on PATH, a
-; default for .avm) it leaves, and its uninstaller leaves it too.
+; default for .avm, Wireshark's plugins folder) it leaves, and its
+; uninstaller leaves it too.
+;
+; The Wireshark component is on where Windows records a Wireshark, off
+; otherwise, silent installs included; /WIRESHARK puts it in regardless.
 
 Unicode true
 Target amd64-unicode
@@ -28,13 +32,15 @@ SetDateSave off
 !include WordFunc.nsh
 !include FileFunc.nsh
 !include WinMessages.nsh
+!include Sections.nsh
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\trovik"
 !define CLASSES "Software\Classes"
 ; Wireshark's installer registers its capture files under this ProgID, whose
 ; open command starts Wireshark.exe wherever it was installed.
 !define WIRESHARK_PROGID "wireshark-capture-file"
-!define PLUGINS "$APPDATA\Wireshark\plugins"
+!define WIRESHARK_DATA "$APPDATA\Wireshark"
+!define PLUGINS "${WIRESHARK_DATA}\plugins"
 !define SHCNE_ASSOCCHANGED 0x08000000
 ; makensis's strings hold 1,024 characters; a longer PATH would be cut short
 ; when read, and writing it back would lose its end.
@@ -54,6 +60,8 @@ VIAddVersionKey /LANG=0 "CompanyName" "the trovik developers"
 VIAddVersionKey /LANG=0 "LegalCopyright" "2026 the trovik developers"
 
 !define MUI_ABORTWARNING
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 ; MIT asks nothing to be accepted: the licence is shown, and Next goes on.
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "$(LicenceBottom)"
@@ -73,20 +81,48 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "2026 the trovik developers"
 
 LangString CoreName ${LANG_ENGLISH} "trovik"
 LangString CoreName ${LANG_GERMAN} "trovik"
-LangString CoreText ${LANG_ENGLISH} "The command line tool (on your PATH), the page that converts in your browser (in the Start menu) and the manual."
-LangString CoreText ${LANG_GERMAN} "Das Kommandozeilenwerkzeug (im PATH), die Seite, die im Browser umwandelt (im Startmenü), und das Handbuch."
-LangString ReaderName ${LANG_ENGLISH} "Open dumps in Wireshark"
-LangString ReaderName ${LANG_GERMAN} "Mitschnitte in Wireshark öffnen"
-LangString ReaderText ${LANG_ENGLISH} "The Wireshark reader in your Wireshark plugins folder, and .avm files opening in Wireshark with a double-click."
-LangString ReaderText ${LANG_GERMAN} "Das Lesemodul in Ihrem Wireshark-Pluginordner, und .avm-Dateien öffnen sich per Doppelklick in Wireshark."
+LangString CoreText ${LANG_ENGLISH} "Converts AVM capture dumps into pcap files: the trovik command, and the trovik page for your browser and the manual in the Start menu."
+LangString CoreText ${LANG_GERMAN} "Wandelt AVM-Mitschnitte in pcap-Dateien um: der Befehl trovik sowie die trovik-Seite für Ihren Browser und das Handbuch im Startmenü."
+LangString ReaderName ${LANG_ENGLISH} "Wireshark plugin"
+LangString ReaderName ${LANG_GERMAN} "Wireshark-Plugin"
+LangString ReaderText ${LANG_ENGLISH} "Wireshark opens .avm dumps directly, also with a double-click. This puts trovik's plugin in your Wireshark plugins folder."
+LangString ReaderText ${LANG_GERMAN} "Wireshark öffnet .avm-Mitschnitte direkt, auch per Doppelklick. Dazu kommt das trovik-Plugin in Ihren Wireshark-Pluginordner."
+LangString ReaderTextMissing ${LANG_ENGLISH} "Needs Wireshark, which is not installed (get it from wireshark.org). Chosen anyway, the plugin waits for Wireshark in its plugins folder."
+LangString ReaderTextMissing ${LANG_GERMAN} "Benötigt Wireshark, das nicht installiert ist (erhältlich auf wireshark.org). Trotzdem gewählt, wartet das Plugin in dessen Pluginordner."
 LangString Manual ${LANG_ENGLISH} "trovik manual"
-LangString Manual ${LANG_GERMAN} "trovik Handbuch"
+LangString Manual ${LANG_GERMAN} "trovik-Handbuch"
+LangString PageComment ${LANG_ENGLISH} "Convert AVM capture dumps into pcap files in your browser"
+LangString PageComment ${LANG_GERMAN} "AVM-Mitschnitte im Browser in pcap-Dateien umwandeln"
+LangString ManualComment ${LANG_ENGLISH} "How to use trovik, and what its messages mean"
+LangString ManualComment ${LANG_GERMAN} "Wie Sie trovik verwenden und was seine Meldungen bedeuten"
 LangString LicenceBottom ${LANG_ENGLISH} "trovik is free software under the MIT licence: there is nothing to accept. Click Next to continue."
 LangString LicenceBottom ${LANG_GERMAN} "trovik ist freie Software unter der MIT-Lizenz: Sie müssen nichts akzeptieren. Klicken Sie auf Weiter, um fortzufahren."
-LangString OpenPage ${LANG_ENGLISH} "Open trovik in the browser"
-LangString OpenPage ${LANG_GERMAN} "trovik im Browser öffnen"
+LangString OpenPage ${LANG_ENGLISH} "Open the trovik page in your browser"
+LangString OpenPage ${LANG_GERMAN} "Die trovik-Seite im Browser öffnen"
 LangString PathTooLong ${LANG_ENGLISH} "Your PATH is too long to be extended safely, so it was left as it is. To run trovik from anywhere, add $INSTDIR to it yourself."
-LangString PathTooLong ${LANG_GERMAN} "Ihr PATH ist zu lang, um ihn sicher zu erweitern, und blieb, wie er ist. Um trovik überall aufzurufen, fügen Sie $INSTDIR selbst hinzu."
+LangString PathTooLong ${LANG_GERMAN} "Ihr PATH ist zu lang, um ihn gefahrlos zu erweitern, und bleibt daher unverändert. Damit Sie trovik überall aufrufen können, fügen Sie $INSTDIR selbst hinzu."
+
+Var ReaderDescription
+
+; Sets $0 to 1 where Windows records a Wireshark, for the machine or the
+; user: the path its installer registers, its Apps entry, or the ProgID
+; its capture files open with. Else 0.
+Function FindWireshark
+  StrCpy $0 1
+  ReadRegStr $1 HKLM "Software\Microsoft\Windows\CurrentVersion\App Paths\Wireshark.exe" ""
+  StrCmp $1 "" 0 found
+  ReadRegStr $1 HKCU "Software\Microsoft\Windows\CurrentVersion\App Paths\Wireshark.exe" ""
+  StrCmp $1 "" 0 found
+  ReadRegStr $1 HKLM "Software\Microsoft\Windows\CurrentVersion\Uninstall\Wireshark" "DisplayName"
+  StrCmp $1 "" 0 found
+  ReadRegStr $1 HKCU "Software\Microsoft\Windows\CurrentVersion\Uninstall\Wireshark" "DisplayName"
+  StrCmp $1 "" 0 found
+  ; HKCR merges the user's classes with the machine's.
+  ReadRegStr $1 HKCR "${WIRESHARK_PROGID}\shell\open\command" ""
+  StrCmp $1 "" 0 found
+  StrCpy $0 0
+  found:
+FunctionEnd
 
 ; An earlier install, of this version or another, is uninstalled in its own
 ; way first, so that one install with one Apps entry remains.
@@ -188,12 +224,17 @@ Section "$(CoreName)" SecCore
   File "${STAGE}\trovik.lua"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
-  CreateShortcut "$SMPROGRAMS\trovik.lnk" "$INSTDIR\convert.html"
-  CreateShortcut "$SMPROGRAMS\$(Manual).lnk" "$INSTDIR\trovik.html"
+  ; trovik's own icon and a description, where the page and the manual
+  ; would show the browser's.
+  CreateShortcut "$SMPROGRAMS\trovik.lnk" "$INSTDIR\convert.html" "" "$INSTDIR\trovik.exe" 0 \
+    SW_SHOWNORMAL "" "$(PageComment)"
+  CreateShortcut "$SMPROGRAMS\$(Manual).lnk" "$INSTDIR\trovik.html" "" "$INSTDIR\trovik.exe" 0 \
+    SW_SHOWNORMAL "" "$(ManualComment)"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "ManualShortcut" "$SMPROGRAMS\$(Manual).lnk"
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "trovik"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\trovik.exe,0"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "the trovik developers"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
@@ -207,6 +248,13 @@ Section "$(CoreName)" SecCore
 SectionEnd
 
 Section "$(ReaderName)" SecReader
+  ; Folders it makes, it removes again, once they are empty.
+  ${IfNot} ${FileExists} "${WIRESHARK_DATA}\*.*"
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "MadeWiresharkFolder" 1
+  ${EndIf}
+  ${IfNot} ${FileExists} "${PLUGINS}\*.*"
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "MadePluginsFolder" 1
+  ${EndIf}
   SetOutPath "${PLUGINS}"
   File "${STAGE}\trovik.lua"
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "WiresharkReader" 1
@@ -222,9 +270,23 @@ Section "$(ReaderName)" SecReader
   System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i 0, p 0, p 0)'
 SectionEnd
 
+Function .onInit
+  StrCpy $ReaderDescription "$(ReaderText)"
+  Call FindWireshark
+  ${If} $0 == 0
+    StrCpy $ReaderDescription "$(ReaderTextMissing)"
+    ${GetParameters} $1
+    ClearErrors
+    ${GetOptions} $1 "/WIRESHARK" $2
+    ${If} ${Errors}
+      !insertmacro UnselectSection ${SecReader}
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
   !insertmacro MUI_DESCRIPTION_TEXT ${SecCore} "$(CoreText)"
-  !insertmacro MUI_DESCRIPTION_TEXT ${SecReader} "$(ReaderText)"
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecReader} $ReaderDescription
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 Section "Uninstall"
@@ -250,10 +312,19 @@ Section "Uninstall"
 
   Call un.RemoveFromPath
 
-  ; The plugins folder is Wireshark's, and stays with whatever else is in it.
+  ; The plugins folder is Wireshark's, and stays with whatever else is in
+  ; it; made by the installer and left empty, it goes, and its parent too.
   ReadRegDWORD $0 HKCU "${UNINSTALL_KEY}" "WiresharkReader"
   ${If} $0 == 1
     Delete "${PLUGINS}\trovik.lua"
+  ${EndIf}
+  ReadRegDWORD $0 HKCU "${UNINSTALL_KEY}" "MadePluginsFolder"
+  ${If} $0 == 1
+    RMDir "${PLUGINS}"
+  ${EndIf}
+  ReadRegDWORD $0 HKCU "${UNINSTALL_KEY}" "MadeWiresharkFolder"
+  ${If} $0 == 1
+    RMDir "${WIRESHARK_DATA}"
   ${EndIf}
 
   DeleteRegValue HKCU "${CLASSES}\.avm\OpenWithProgids" "${WIRESHARK_PROGID}"
