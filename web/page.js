@@ -41,6 +41,7 @@
       savedIncomplete: (name) => `Saved as ${name}, incomplete (only the part converted before the error)`,
       announceWaiting: (name) => `${name} needs a place to save its capture file`,
       licence: 'trovik is free software under the MIT licence. Licence and notices',
+      captureFile: (format) => `This file looks like a capture file (${format}) already: Wireshark opens it as it is, without trovik.`,
     },
     de: {
       title: 'trovik: AVM-Mitschnitte in Capture-Dateien umwandeln',
@@ -76,6 +77,7 @@
       savedIncomplete: (name) => `Als ${name} gespeichert, unvollständig (nur der Teil, der vor dem Fehler umgewandelt wurde)`,
       announceWaiting: (name) => `${name} braucht einen Ort für seine Capture-Datei`,
       licence: 'trovik ist freie Software unter der MIT-Lizenz. Lizenz und Hinweise',
+      captureFile: (format) => `Diese Datei sieht bereits wie eine Capture-Datei (${format}) aus: Wireshark öffnet sie direkt, ohne trovik.`,
     },
   };
 
@@ -148,7 +150,19 @@
     return `${n.toLocaleString(language, { maximumFractionDigits: digits })} ${units[unit]}`;
   }
 
-  // 'capture.eth' gives 'capture.pcap'; a name with no extension gains one.
+  // A capture file, which routers now save instead of a dump, begins with
+  // its format's magic number; a dump's first bytes are its header, which
+  // nothing here examines. Either way the conversion runs as trovik runs.
+  const captureMagics = {
+    a1b2c3d4: 'pcap', d4c3b2a1: 'pcap', a1b23c4d: 'pcap', '4d3cb2a1': 'pcap', '0a0d0d0a': 'pcapng',
+  };
+  async function captureFormat(file) {
+    const bytes = new Uint8Array(await file.slice(0, 4).arrayBuffer());
+    const hex = Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');
+    return captureMagics[hex] ?? null;
+  }
+
+  // 'capture.avm' gives 'capture.pcap'; a name with no extension gains one.
   function captureName(dumpName, incomplete) {
     const dot = dumpName.lastIndexOf('.');
     const stem = dot > 0 ? dumpName.slice(0, dot) : dumpName;
@@ -188,6 +202,9 @@
     const messages = element.querySelector('.messages');
     messages.setAttribute('aria-label', t('messages', file.name));
     messages.hidden = messages.textContent === '';
+    const hint = element.querySelector('.capture-hint');
+    hint.hidden = !c.captureFormat;
+    if (c.captureFormat) hint.textContent = t('captureFile', c.captureFormat);
     const result = element.querySelector('.result');
     const saved = element.querySelector('.saved');
     const link = element.querySelector('.download');
@@ -255,8 +272,12 @@
     const element = template.content.firstElementChild.cloneNode(true);
     const c = {
       file, element, state: 'waiting', read: 0, url: null, worker: null, target: null, savedName: null,
-      storeName: storeName(),
+      storeName: storeName(), captureFormat: null,
     };
+    captureFormat(file).then((format) => {
+      c.captureFormat = format;
+      render(c);
+    }, () => {});
     element.querySelector('.cancel').addEventListener('click', () => {
       if (c.state !== 'converting' && c.state !== 'waiting') return;
       finish(c, 'cancelled');

@@ -3,7 +3,8 @@
 // SPDX-License-Identifier: MIT
 
 // The page checked by a real accessibility checker, axe-core, against WCAG
-// 2.1 A and AA, in light and dark mode, before and after a conversion. A
+// 2.1 A and AA, in light and dark mode, before and after a conversion; and
+// the manual as a page, as the Windows downloads carry it. A
 // checker finds what rules can find (contrast, names, roles, structure);
 // whether the page is pleasant with a screen reader is not among it.
 import assert from 'node:assert/strict';
@@ -11,7 +12,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
-import { choose, conversions, fileUrl, launch, openPage, source, temporaryDirectory } from './harness.mjs';
+import { pathToFileURL } from 'node:url';
+import { choose, conversions, fileUrl, launch, nativeBuild, openPage, source, temporaryDirectory } from './harness.mjs';
 
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const work = temporaryDirectory('accessibility');
@@ -48,6 +50,18 @@ for (const scheme of ['light', 'dark']) {
     const [shown] = await conversions(page, 1);
     assert.equal(shown.state, 'done');
     assert.deepEqual(await violations(page), [], 'after a conversion');
+    await page.close();
+  });
+}
+
+for (const scheme of ['light', 'dark']) {
+  test(`the manual as a page: no WCAG 2.1 A or AA violation in ${scheme} mode`, async () => {
+    const { page } = await openPage(browser, pathToFileURL(path.join(nativeBuild, 'trovik.html')).href);
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+    assert.deepEqual(await violations(page), []);
+    // Its sections are headings, and its messages text, not links.
+    assert.ok((await page.$$('h1')).length >= 5);
+    assert.equal((await page.$$('a')).length, 0);
     await page.close();
   });
 }

@@ -210,6 +210,7 @@ export async function conversions(page, count, timeout = 60000) {
       download: link ? link.download : null,
       label: link ? link.textContent : null,
       saved: saved ? saved.textContent : null,
+      hint: element.querySelector('.capture-hint:not([hidden])')?.textContent ?? null,
     };
   }));
 }

@@ -3,8 +3,10 @@
 // SPDX-License-Identifier: MIT
 
 // The page converts byte for byte as the command line does, in Chromium and
-// Firefox, opened from disk and served over HTTP, and makes no request.
+// Firefox, opened from disk and served over HTTP, and makes no request; it
+// names a capture file given in place of a dump.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -14,15 +16,25 @@ import {
 } from './harness.mjs';
 
 const work = temporaryDirectory('page');
+// Capture files, as routers now save them, given instead of a dump: the page
+// converts them as trovik does, and names them for what they are.
+const captures = new Map([
+  [path.join(work, 'saved by a router.eth'), 'pcap'],
+  [path.join(work, 'saved by Wireshark.pcapng'), 'pcapng'],
+]);
 const dumps = [
   path.join(work, 'example.avm'),
   path.join(work, 'mixed.avm'),
-  path.join(work, 'Mitschnitt Grüße – 日本 ü.eth'),
+  path.join(work, 'Mitschnitt Grüße – 日本 ü.avm'),
+  ...captures.keys(),
   ...corpusDumps(work),
 ];
 fs.copyFileSync(path.join(source, 'examples/example.avm'), dumps[0]);
 generateDump(4, 3, dumps[1]);
 fs.copyFileSync(dumps[0], dumps[2]);
+const [pcap, pcapng] = captures.keys();
+fs.copyFileSync(native(dumps[0], work).output, pcap);
+execFileSync('editcap', ['-F', 'pcapng', pcap, pcapng]);
 const expected = new Map(dumps.map((dump) => [dump, native(dump, work)]));
 
 const captureName = (dump) => `${path.basename(dump).replace(/\.[^.]*$/, '')}.pcap`;
@@ -92,6 +104,9 @@ for (const browserName of browserNames) {
           assert.equal(got.state, 'done', `${got.name}: ${got.messages}`);
           assert.equal(got.messages, want.messages, got.name);
           assert.equal(got.download, captureName(dump));
+          const format = captures.get(dump);
+          assert.equal(got.hint, format ? `This file looks like a capture file (${format}) already: `
+            + 'Wireshark opens it as it is, without trovik.' : null, got.name);
           const file = await download(page, index, downloads, got.download);
           assert.ok(fs.readFileSync(file).equals(fs.readFileSync(want.output)), `${got.name}: bytes differ`);
           fs.rmSync(file);
