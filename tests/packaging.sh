@@ -43,12 +43,15 @@ global_lua=$(tshark -G folders | sed -n 's/^Global Lua Plugins:[[:space:]]*//p')
 [ -f "$work/dest$global_lua/trovik.lua" ] ||
   fail "cmake --install did not put the reader in $global_lua: $(cd "$work/dest" && find . -name trovik.lua)"
 for file in share/mime/packages/trovik.xml share/applications/trovik-wireshark.desktop \
+            share/icons/hicolor/scalable/mimetypes/application-x-avm-capture-dump.svg \
             share/doc/trovik/examples/example.avm; do
   [ -f "$prefix/$file" ] || fail "cmake --install put no $file"
 done
 if [ -n "$page" ]; then
-  grep -qx "Exec=xdg-open ${prefix#"$work/dest"}/share/trovik/convert.html" \
-    "$prefix/share/applications/trovik.desktop" || fail "the menu entry does not open the installed page"
+  grep -qx "Exec=${prefix#"$work/dest"}/libexec/trovik/trovik-page %F" \
+    "$prefix/share/applications/trovik.desktop" || fail "the menu entry does not run the installed launcher"
+  grep -qx "exec xdg-open '${prefix#"$work/dest"}/share/trovik/convert.html'" \
+    "$prefix/libexec/trovik/trovik-page" || fail "the launcher does not open the installed page"
 fi
 MANWIDTH=80 man -l "$prefix/share/man/man1/trovik.1.gz" 2>&1 | grep -q 'trovik infile outfile' ||
   fail "the installed manual page does not render"
@@ -90,8 +93,8 @@ dpkg-deb -x "$deb" "$work/root"
 grep -qx Done "$work/out" || fail "the packaged trovik did not finish"
 if [ -n "$page" ]; then
   cmp -s "$work/root/usr/share/trovik/convert.html" "$page" || fail "the packaged page is not the built one"
-  grep -qx 'Exec=xdg-open /usr/share/trovik/convert.html' "$work/root/usr/share/applications/trovik.desktop" ||
-    fail "the packaged menu entry does not open /usr/share/trovik/convert.html"
+  grep -qx 'Exec=/usr/libexec/trovik/trovik-page %F' "$work/root/usr/share/applications/trovik.desktop" ||
+    fail "the packaged menu entry does not run /usr/libexec/trovik/trovik-page"
 fi
 cmp -s "$work/root/$plugins/trovik.lua" "$source/wireshark/trovik.lua" ||
   fail "the packaged Wireshark reader is not the source's"
@@ -128,6 +131,7 @@ if [ "$(id -u)" -eq 0 ] && ! dpkg-query -W trovik >/dev/null 2>&1; then
   [ "$desktop" -eq 0 ] || fail "opened through the desktop: $(cat "$work/desktop.out")"
   [ "$(HOME=$work/home xdg-mime query filetype "$dump")" != "$type" ] ||
     fail "the dump's type stayed behind after removing the package"
+  tail -1 "$work/desktop.out"
   echo "installed, tshark -r opens the example with no flag, and a double-click opens it in Wireshark"
 else
   echo "not checked: installing the package (needs root, and trovik not installed already)"

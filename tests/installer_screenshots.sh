@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
+# The installer as a person sees it, in English and in German, under Wine on
+# a virtual X display: each page (licence, components with the Wireshark
+# plugin's description shown, folder, finish) into a screenshot, Next
+# pressed on each, and the install it makes in that language in place. In
+# a fresh Wine prefix with no Wireshark, so the plugin is off and its
+# description says that it needs Wireshark. Run under xvfb-run.
+#
+#   installer_screenshots.sh INSTALLER OUTPUT_DIR
+set -euo pipefail
+installer=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+out=$2
+mkdir -p "$out"
+work=$(mktemp -d)
+export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+cleanup() {
+  WINEPREFIX=$work/prefix-en wineserver -k 2>/dev/null || true
+  WINEPREFIX=$work/prefix-de wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Wine speaks the locale's language, which glibc must have: German is made
+# here, in a folder of the test's own, rather than on the machine.
+mkdir -p "$work/locales"
+localedef -i de_DE -f UTF-8 "$work/locales/de_DE.UTF-8" 2>/dev/null ||
+  [ -d "$work/locales/de_DE.UTF-8" ] || fail "localedef could not make de_DE.UTF-8"
+
+# The installer's window, once it shows.
+find_window() {
+  local window=
+  for _ in $(seq 1 120); do
+    window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && { echo "$window"; return 0; }
+    sleep 0.5
+  done
+  return 1
+}
+
+for language in en de; do
+  case $language in
+    en) locale=C.UTF-8 title='trovik .* Setup' manual='trovik manual' ;;
+    de) locale=de_DE.UTF-8 title='trovik .* Installation|Installation von trovik' manual='trovik-Handbuch' ;;
+  esac
+  export WINEPREFIX=$work/prefix-$language LOCPATH=$work/locales LC_ALL=$locale
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+  wine "$installer" </dev/null >/dev/null 2>&1 &
+  window=$(find_window "$title") || fail "$language: no installer window came"
+  sleep 1
+  for page in licence components folder finish; do
+    if [ "$page" = components ]; then
+      # The description box shows an item's text while the pointer is on it;
+      # the Wireshark plugin is the list's second item.
+      xdotool mousemove --window "$window" 230 150 sleep 0.3 mousemove --window "$window" 240 153
+      sleep 0.5
+    fi
+    import -window "$window" "$out/installer-$language-$page.png"
+    xdotool windowfocus --sync "$window" key Return
+    sleep 2
+    # The installing page moves on to the last by itself.
+    [ "$page" = folder ] && sleep 3
+  done
+  wineserver -w
+  programs=$(winepath -u "$(wine cmd /c echo '%LOCALAPPDATA%' 2>/dev/null | tr -d '\r')")/Programs/trovik
+  [ -f "$programs/trovik.exe" ] || fail "$language: clicking through installed no trovik.exe"
+  menu=$(winepath -u "$(wine cmd /c echo '%APPDATA%' 2>/dev/null | tr -d '\r')")/Microsoft/Windows/Start\ Menu/Programs
+  [ -f "$menu/$manual.lnk" ] || fail "$language: the manual's shortcut is not '$manual': $(ls "$menu")"
+  [ ! -e "$(winepath -u "$(wine cmd /c echo '%APPDATA%' 2>/dev/null | tr -d '\r')")/Wireshark" ] ||
+    fail "$language: with no Wireshark, clicking through installed the plugin"
+  wineserver -k || true
+done
+echo "the installer's pages in English and German are in $out"
