@@ -23,9 +23,12 @@ import {
 
 const miniBrowser = process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const work = temporaryDirectory('webkit');
-const dumps = [path.join(work, 'example.avm'), path.join(work, 'mixed line.avm'), ...corpusDumps(work)];
+// With a capture file among them, which the page names as one.
+const capture = path.join(work, 'saved by a router.eth');
+const dumps = [path.join(work, 'example.avm'), path.join(work, 'mixed line.avm'), capture, ...corpusDumps(work)];
 fs.copyFileSync(path.join(source, 'examples/example.avm'), dumps[0]);
 generateDump(4, 9, dumps[1]);
+fs.copyFileSync(native(dumps[0], work).output, capture);
 const expected = new Map(dumps.map((dump) => [dump, native(dump, work)]));
 
 function freePort() {
@@ -84,6 +87,7 @@ async function conversions(session, count) {
       state: e.className.replace('conversion', '').trim(),
       messages: e.querySelector('.messages').textContent,
       download: e.querySelector('.result:not([hidden]) .download:not([hidden])')?.download ?? null,
+      hint: e.querySelector('.capture-hint:not([hidden])')?.textContent ?? null,
     }))`);
     if (shown.length >= count && shown.every((c) => c.state !== 'converting')) return shown;
     await sleep(100);
@@ -125,6 +129,7 @@ for (const opened of ['from disk', 'served']) {
         const name = path.basename(dump);
         assert.equal(shown[i].state, want.status === 0 ? 'done' : 'failed', name);
         assert.equal(shown[i].messages, want.messages, name);
+        assert.equal(shown[i].hint !== null, dump === capture, `${name}: hint ${shown[i].hint}`);
         const file = await download(session, home, i, shown[i].download, fs.statSync(want.output).size);
         assert.equal(sha256(file), sha256(want.output), name);
       }
