@@ -59,6 +59,12 @@ if [ -n "$build" ]; then
   check_links "$shipped"
 fi
 
+# The version lives in the changelog; where the docs name a file or a
+# manual of a version, it is that one.
+version=$(dpkg-parsechangelog -l packaging/changelog -SVersion)
+others=$(grep -noE 'trovik[-_ ][0-9]+\.[0-9]+\.[0-9]+' README.md doc/*.md doc/trovik.1 | grep -v "$version\$" || true)
+[ -z "$others" ] || fail "the docs name another version than the changelog's $version: $others"
+
 for mark in run test web wireshark windows release; do
   bash "$source/tests/readme_command.sh" "$mark" >/dev/null || fail "the README has no command marked <!-- $mark -->"
 done

@@ -58,7 +58,8 @@ for arch in amd64 arm64 armhf; do
   dpkg --root="$root" -s trovik | grep -qx 'Status: install ok unpacked' || fail "$arch: not unpacked"
   for path in usr/bin/trovik usr/share/trovik/convert.html "usr/lib/$multiarch/wireshark/plugins/trovik.lua" \
               usr/share/doc/trovik/examples/example.avm usr/share/doc/trovik/copyright \
-              usr/share/doc/trovik/THIRD-PARTY usr/share/doc/trovik/README.md; do
+              usr/share/doc/trovik/THIRD-PARTY usr/share/doc/trovik/README.md \
+              usr/share/man/man1/trovik.1.gz usr/share/applications/trovik.desktop; do
     [ -f "$root/$path" ] || fail "the $arch package put no /$path"
   done
   readelf -h "$root/usr/bin/trovik" | grep -q "Machine: *.*$machine" ||
