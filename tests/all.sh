@@ -89,8 +89,10 @@ wineserver -k || true
 step "the release: the README's command in two clones of HEAD at other paths, the same bytes"
 release_command=$(bash tests/readme_command.sh release)
 release_work=$(mktemp -d)
+commit=$(git rev-parse HEAD)
 for clone in first second/deeper; do
   git clone -q . "$release_work/$clone"
+  git -C "$release_work/$clone" checkout -q "$commit"
   (cd "$release_work/$clone" && bash -euo pipefail -c "$release_command")
 done
 cmp "$release_work/first/dist/SHA256SUMS" "$release_work/second/deeper/dist/SHA256SUMS" ||
@@ -120,7 +122,7 @@ cppcheck --enable=warning,style,performance,portability --std=c++17 --library=go
   --library=posix --error-exitcode=1 --inline-suppr --quiet -I src -I tools src tools fuzz bench tests
 echo "clean"
 
-step "the page in Chromium and Firefox"
+step "the page in Chromium, Firefox and WebKit"
 (cd web && npm ci --no-audit --no-fund)
 # On a virtual X display: saving into a file the user picks goes through the
 # desktop's own dialog, which only a browser with windows shows.
