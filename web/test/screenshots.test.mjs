@@ -15,7 +15,7 @@ import { choose, conversions, fileUrl, generateDump, launch, openPage, pagePath,
 const shots = process.env.TROVIK_SCREENSHOTS ?? path.join(path.dirname(pagePath), 'screenshots');
 fs.mkdirSync(shots, { recursive: true });
 const work = temporaryDirectory('screenshots');
-const dumps = [path.join(work, 'fritzbox-capture.eth'), path.join(work, 'mixed line.avm')];
+const dumps = [path.join(work, 'fritzbox-capture.avm'), path.join(work, 'mixed line.avm')];
 fs.copyFileSync(path.join(source, 'examples/example.avm'), dumps[0]);
 generateDump(1, 7, dumps[1]);
 
