@@ -25,6 +25,7 @@ packages=(
   libc6:arm64 libstdc++6:arm64 libc6:armhf libstdc++6:armhf  # what their packages depend on, read off these
   reuse                                       # every file's licence
   g++-mingw-w64-x86-64-posix wine wine64      # the Windows build, run under Wine
+  locales                                     # the installer in German, under Wine
   emscripten nodejs                           # the page: the conversion as WebAssembly
   chromium firefox-esr webkit2gtk-driver      # the browsers the page is tested in (WebKit: MiniBrowser)
 )
