@@ -43,16 +43,14 @@ page=$builds/web/convert.html
 cp "$page" "$dist/trovik-$version-convert.html"
 cp wireshark/trovik.lua "$dist/trovik.lua"
 
-# Each Debian architecture: its toolchain file (none for the machine's own)
-# and its multiarch triplet, under which Debian's Wireshark of that
-# architecture loads Lua plugins.
+# Each Debian architecture: its multiarch triplet, which names its
+# toolchain file (none for the machine's own) and the folder under which
+# Debian's Wireshark of that architecture loads Lua plugins.
 for arch in amd64 arm64 armhf; do
   step "the Debian package for $arch"
-  case $arch in
-    amd64) toolchain=() multiarch=x86_64-linux-gnu ;;
-    arm64) toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake) multiarch=aarch64-linux-gnu ;;
-    armhf) toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/arm-linux-gnueabihf.cmake) multiarch=arm-linux-gnueabihf ;;
-  esac
+  multiarch=$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH)
+  toolchain=()
+  [ "$arch" = "$(dpkg --print-architecture)" ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE="cmake/$multiarch.cmake")
   cmake -S . -B "$builds/$arch" "${toolchain[@]}" -DBUILD_TESTING=OFF -DTROVIK_PAGE="$page" \
     -DTROVIK_WIRESHARK_PLUGIN_DIR="/usr/lib/$multiarch/wireshark/plugins" >/dev/null
   cmake --build "$builds/$arch" -j "$jobs"

@@ -53,9 +53,8 @@ step "fuzzer, ${FUZZ_SECONDS:-60} s"
 bash fuzz/run.sh "${FUZZ_SECONDS:-60}"
 
 step "big-endian s390x, arm64 and armhf builds (under qemu-user)"
-for triplet in s390x-linux-gnu aarch64-linux-gnu arm-linux-gnueabihf; do
-  kind=$(case $triplet in s390x*) echo s390x ;; aarch64*) echo arm64 ;; arm*) echo armhf ;; esac)
-  cmake -S . -B "build-$kind" -DCMAKE_TOOLCHAIN_FILE="cmake/$triplet.cmake" \
+for kind in s390x arm64 armhf; do
+  cmake -S . -B "build-$kind" -DCMAKE_TOOLCHAIN_FILE="cmake/$(dpkg-architecture -a "$kind" -qDEB_HOST_MULTIARCH).cmake" \
     -DTROVIK_END_TO_END_TESTS=OFF -DTROVIK_GTEST_SOURCE=/usr/src/googletest >/dev/null
   cmake --build "build-$kind" -j "$jobs"
   ctest --test-dir "build-$kind" --output-on-failure -j "$jobs"

@@ -31,6 +31,9 @@ mkdir -p "$work/locales"
 localedef -i de_DE -f UTF-8 "$work/locales/de_DE.UTF-8" 2>/dev/null ||
   [ -d "$work/locales/de_DE.UTF-8" ] || fail "localedef could not make de_DE.UTF-8"
 
+# A folder Windows names by a variable, as a Linux path.
+unix_path() { winepath -u "$(wine cmd /c echo "$1" 2>/dev/null | tr -d '\r')" 2>/dev/null; }
+
 # The installer's window, once it shows.
 find_window() {
   local window=
@@ -64,14 +67,15 @@ for language in en de; do
     xdotool windowfocus --sync "$window" key Return
     sleep 2
     # The installing page moves on to the last by itself.
-    [ "$page" = folder ] && sleep 3
+    if [ "$page" = folder ]; then sleep 3; fi
   done
   wineserver -w
-  programs=$(winepath -u "$(wine cmd /c echo '%LOCALAPPDATA%' 2>/dev/null | tr -d '\r')")/Programs/trovik
+  programs=$(unix_path '%LOCALAPPDATA%')/Programs/trovik
   [ -f "$programs/trovik.exe" ] || fail "$language: clicking through installed no trovik.exe"
-  menu=$(winepath -u "$(wine cmd /c echo '%APPDATA%' 2>/dev/null | tr -d '\r')")/Microsoft/Windows/Start\ Menu/Programs
+  appdata=$(unix_path '%APPDATA%')
+  menu="$appdata/Microsoft/Windows/Start Menu/Programs"
   [ -f "$menu/$manual.lnk" ] || fail "$language: the manual's shortcut is not '$manual': $(ls "$menu")"
-  [ ! -e "$(winepath -u "$(wine cmd /c echo '%APPDATA%' 2>/dev/null | tr -d '\r')")/Wireshark" ] ||
+  [ ! -e "$appdata/Wireshark" ] ||
     fail "$language: with no Wireshark, clicking through installed the plugin"
   wineserver -k || true
 done

@@ -32,11 +32,9 @@ grep -qx "trovik-$version/packaging/release.sh" <<<"$(tar -tzf "$dist/trovik-$ve
   fail "the source archive lacks packaging/release.sh"
 
 for arch in amd64 arm64 armhf; do
-  case $arch in
-    amd64) multiarch=x86_64-linux-gnu machine='X86-64' ;;
-    arm64) multiarch=aarch64-linux-gnu machine='AArch64' ;;
-    armhf) multiarch=arm-linux-gnueabihf machine='ARM' ;;
-  esac
+  multiarch=$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH)
+  # As readelf names the machine.
+  machine=$(case $arch in amd64) echo X86-64 ;; arm64) echo AArch64 ;; armhf) echo ARM ;; esac)
   deb=$dist/trovik_${version}_$arch.deb
   info=$(dpkg-deb --info "$deb")
   grep -qx " Architecture: $arch" <<<"$info" || fail "$arch: $(grep Architecture <<<"$info")"

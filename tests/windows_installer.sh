@@ -120,19 +120,15 @@ files >"$work/files-before"
 
 # Everything in place.
 run "$(winepath -w "$installer") /S"
-for file in trovik.exe convert.html trovik.html README.txt LICENSE.txt THIRD-PARTY.txt example.avm trovik.lua; do
+# Every file the zip holds (the staged ones), as built, and the uninstaller:
+# so every file the readme names is here too, as windows_package.sh checks
+# it against the zip.
+staged=$(ls "$build/installer-stage")
+[ "$(ls "$programs" | grep -vx uninstall.exe)" = "$staged" ] || fail "installed: $(ls "$programs")"
+for file in $staged; do
   cmp -s "$programs/$file" "$build/installer-stage/$file" || fail "$file is not installed as built"
 done
 [ -f "$programs/uninstall.exe" ] || fail "no uninstaller"
-# Every file the readme names is in the install folder, but the downloads
-# and the files its examples make or name.
-while read -r name; do
-  case $name in
-    "trovik-$version-win64-setup.exe" | "trovik-$version-win64.zip" | cmd.exe) ;;
-    example.pcap | capture.avm | capture.pcap) ;;
-    *) [ -f "$programs/$name" ] || fail "README.txt names $name, which the install lacks" ;;
-  esac
-done < <(grep -oE '[A-Za-z0-9_.-]+\.(exe|html|txt|lua|avm|pcap|zip)\b' "$programs/README.txt" | sort -u)
 cmp -s "$programs/convert.html" "$page" || fail "the installed page is not the built one"
 grep -q 'NSIS' "$programs/THIRD-PARTY.txt" && grep -q 'mingw-w64' "$programs/THIRD-PARTY.txt" &&
   grep -q 'Emscripten' "$programs/THIRD-PARTY.txt" || fail "THIRD-PARTY.txt lacks a notice"

@@ -65,7 +65,8 @@ markers=$(grep -nE '^#|```|\]\(|<!--|\*\*|^\|' "$readme" || true)
 linux=$(grep -niE '\bapt\b|sudo|dpkg|debian|~/|man trovik|sha256sum -c|\.deb\b|as root|xdg' "$readme" || true)
 [ -z "$linux" ] || fail "README.txt holds Linux instructions: $linux"
 # Every file it names is in the folder, but the downloads themselves, the
-# uninstaller (the installer's), and the files its examples make or name.
+# uninstaller (the installer's, which windows_installer.sh finds installed
+# beside the zip's files), and the files its examples make or name.
 while read -r name; do
   case $name in
     "trovik-$version-win64-setup.exe" | "trovik-$version-win64.zip" | uninstall.exe | cmd.exe) ;;
