@@ -9,7 +9,8 @@
 #   0. the page, the conversion compiled to WebAssembly (Emscripten), which
 #      the packages of steps 1 and 5 carry;
 #   1. the test suite in the normal build (g++), the package and the
-#      Wireshark reader (tshark, and its window under Xvfb) included;
+#      Wireshark reader (tshark, and its window under Xvfb) included, and the
+#      package installed and used in fresh Debian 12 and 13 roots;
 #   2. the test suite built with AddressSanitizer and UndefinedBehaviorSanitizer (clang);
 #   3. the fuzzer on its corpus for FUZZ_SECONDS (default 60);
 #   4. s390x (big-endian), arm64 and armhf builds: their unit tests under
@@ -19,7 +20,8 @@
 #      in a Wine prefix of its own, and the same outputs and messages as the
 #      normal build on the same runs;
 #   6. the release, with the README's command, in two clones of HEAD: the
-#      same bytes from both, and every file in order (tests/release.sh);
+#      same bytes from both, every file in order (tests/release.sh), and the
+#      test suite in the unpacked source tarball, which has no git history;
 #   7. reuse lint, clang-format, clang-tidy and cppcheck;
 #   8. the page in Chromium, Firefox and WebKit (headless, and Chromium with windows
 #      on a virtual X display for its save dialog), driven from Node.js with
@@ -40,6 +42,10 @@ step "normal build"
 cmake -S . -B build -DBUILD_TESTING=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DTROVIK_PAGE="$page" >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+step "the package installed and used in fresh Debian 12 and 13 roots"
+(cd build && cpack -G DEB -B "$PWD/package" >/dev/null)
+bash tests/package_roots.sh build/package/trovik_*_amd64.deb . bookworm trixie
 
 step "sanitizer build"
 CXX=clang++ cmake -S . -B build-asan -DTROVIK_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -86,26 +92,51 @@ bash tests/compare_builds.sh windows build build-windows .
 wineserver -k || true
 
 step "the release: the README's command in two clones of HEAD at other paths, the same bytes"
-release_command=$(bash tests/readme_command.sh release)
-release_work=$(mktemp -d)
-commit=$(git rev-parse HEAD)
-for clone in first second/deeper; do
-  git clone -q . "$release_work/$clone"
-  git -C "$release_work/$clone" checkout -q "$commit"
-  (cd "$release_work/$clone" && bash -euo pipefail -c "$release_command")
-done
-cmp "$release_work/first/dist/SHA256SUMS" "$release_work/second/deeper/dist/SHA256SUMS" ||
-  { echo "two clones gave different release files" >&2; exit 1; }
-bash tests/release.sh "$release_work/first/dist" .
-rm -rf "$release_work"
+# A tree from the source tarball has no history to clone.
+if git rev-parse --verify -q HEAD >/dev/null 2>&1; then
+  release_command=$(bash tests/readme_command.sh release)
+  release_work=$(mktemp -d)
+  commit=$(git rev-parse HEAD)
+  for clone in first second/deeper; do
+    git clone -q . "$release_work/$clone"
+    git -C "$release_work/$clone" checkout -q "$commit"
+    (cd "$release_work/$clone" && bash -euo pipefail -c "$release_command")
+  done
+  cmp "$release_work/first/dist/SHA256SUMS" "$release_work/second/deeper/dist/SHA256SUMS" ||
+    { echo "two clones gave different release files" >&2; exit 1; }
+  bash tests/release.sh "$release_work/first/dist" .
+
+  step "the test suite in the unpacked source tarball, as a distribution builds it"
+  tar -xzf "$release_work"/first/dist/trovik-*.tar.gz -C "$release_work"
+  tarball_tree=$(echo "$release_work"/trovik-*/)
+  cmake -S "$tarball_tree" -B "$tarball_tree/build" -DBUILD_TESTING=ON >/dev/null
+  cmake --build "$tarball_tree/build" -j "$jobs"
+  ctest --test-dir "$tarball_tree/build" --output-on-failure -j "$jobs"
+  rm -rf "$release_work"
+else
+  echo "not checked: the release in two clones, which needs the git history this tree lacks"
+fi
 
 step "static checks"
 reuse lint --quiet || { reuse lint; exit 1; }
-sources=$(git ls-files '*.cpp' '*.hpp')
+# The project's files: git's list, or in a tree with no history (the source
+# tarball) every file outside the build folders.
+tracked() {
+  if git rev-parse --verify -q HEAD >/dev/null 2>&1; then
+    git ls-files "$@"
+  else
+    local pattern
+    for pattern in "$@"; do
+      find . -path './build*' -prune -o -path ./web/node_modules -prune -o -path ./dist -prune -o \
+        -type f -path "./$pattern" -print | sed 's|^\./||'
+    done | sort
+  fi
+}
+sources=$(tracked '*.cpp' '*.hpp')
 # shellcheck disable=SC2086
 clang-format --dry-run -Werror $sources
 # shellcheck disable=SC2086
-clang-tidy -p build --quiet $(git ls-files 'src/*.cpp' 'tools/*.cpp' 'bench/*.cpp' 'tests/*.cpp' | grep -v '_windows\.cpp$')
+clang-tidy -p build --quiet $(tracked 'src/*.cpp' 'tools/*.cpp' 'bench/*.cpp' 'tests/*.cpp' | grep -v '_windows\.cpp$')
 clang-tidy --quiet fuzz/conversion_fuzzer.cpp -- -std=c++17 -Isrc -Itools
 # The Windows backings, as the Windows build compiles them, against
 # mingw-w64's headers and C++ library (its compiler's own intrinsics headers
@@ -116,7 +147,7 @@ for dir in $(x86_64-w64-mingw32-g++-posix -E -x c++ -v - </dev/null 2>&1 | grep 
 done
 windows_headers+=(--extra-arg=-isystem/usr/x86_64-w64-mingw32/include)
 # shellcheck disable=SC2046
-clang-tidy -p build-windows --quiet "${windows_headers[@]}" $(git ls-files 'src/*_windows.cpp')
+clang-tidy -p build-windows --quiet "${windows_headers[@]}" $(tracked 'src/*_windows.cpp')
 cppcheck --enable=warning,style,performance,portability --std=c++17 --library=googletest \
   --library=posix --error-exitcode=1 --inline-suppr --quiet -I src -I tools src tools fuzz bench tests
 echo "clean"

@@ -16,6 +16,7 @@ set -euo pipefail
 trovik=$1
 source=$(cd "$2" && pwd)
 build=${3:+$(cd "$3" && pwd)}
+bash "$source/tests/no_installed_reader.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -64,6 +65,10 @@ fi
 version=$(dpkg-parsechangelog -l packaging/changelog -SVersion)
 others=$(grep -noE 'trovik[-_ ][0-9]+\.[0-9]+\.[0-9]+' README.md doc/*.md doc/trovik.1 | grep -v "$version\$" || true)
 [ -z "$others" ] || fail "the docs name another version than the changelog's $version: $others"
+
+# The README is a five-minute read; detail belongs in doc/.
+words=$(wc -w <README.md)
+[ "$words" -le 2000 ] || fail "the README has $words words, more than the 2,000 read in five minutes"
 
 for mark in run test web wireshark windows release; do
   bash "$source/tests/readme_command.sh" "$mark" >/dev/null || fail "the README has no command marked <!-- $mark -->"

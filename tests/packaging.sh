@@ -6,11 +6,10 @@
 
 # The manual page lints clean, `cmake --install` puts the binary, the
 # manual, the Wireshark reader and the desktop's files in place, and the
-# Debian package holds them, with sound control fields. Run as root on a
-# machine where trovik is not installed (as in CI), it installs the package,
-# checks that tshark then opens a dump with no flag, that the desktop knows a
-# dump and opens it in Wireshark's window (on a virtual X display), and
-# removes the package again.
+# Debian package holds them, with sound control fields; unpacked, its
+# trovik converts the example. It changes nothing outside its scratch
+# folder: the package installed and used is tests/package_roots.sh's, in
+# roots of its own.
 #
 # With the built page given, the package carries it too, unchanged.
 #
@@ -103,37 +102,4 @@ for entry in "$work"/root/usr/share/applications/*.desktop; do
   [ -z "$report" ] || fail "desktop-file-validate: $report"
 done
 
-# Installed as a user installs it, tshark opens a dump with no flag. A home of
-# its own keeps a reader in the personal plugins folder out of it.
-if [ "$(id -u)" -eq 0 ] && ! dpkg-query -W trovik >/dev/null 2>&1; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >"$work/apt.log" 2>&1 ||
-    fail "apt-get install of the package failed: $(tail -5 "$work/apt.log")"
-  mkdir "$work/home"
-  status=0
-  HOME=$work/home tshark -r "$source/examples/example.avm" -w "$work/tshark.pcap" -F pcap \
-    2>"$work/tshark.err" || status=$?
-  HOME=$work/home tshark -r "$source/examples/example.avm" >"$work/tshark.out" 2>&1 || true
-  # A double-click in a file manager: the dump's type by its name, the
-  # entry that opens the type, and Wireshark's window with the dump.
-  dump="$work/a dump ä.avm"
-  cp "$source/examples/example.avm" "$dump"
-  type=$(HOME=$work/home xdg-mime query filetype "$dump")
-  default=$(HOME=$work/home xdg-mime query default "$type")
-  desktop=0
-  xvfb-run -a -s "-screen 0 1280x800x24" bash "$source/tests/desktop_open.sh" "$dump" >"$work/desktop.out" 2>&1 ||
-    desktop=$?
-  dpkg -r trovik >/dev/null 2>&1 || fail "dpkg -r trovik failed"
-  [ "$status" -eq 0 ] || fail "tshark -r on the example failed: $(cat "$work/tshark.err")"
-  cmp -s "$work/tshark.pcap" "$work/example.pcap" ||
-    fail "tshark with the installed reader did not give trovik's output: $(cat "$work/tshark.out")"
-  [ "$type" = application/x-avm-capture-dump ] || fail "the desktop takes a dump for $type"
-  [ "$default" = trovik-wireshark.desktop ] || fail "the desktop opens a dump with '$default'"
-  [ "$desktop" -eq 0 ] || fail "opened through the desktop: $(cat "$work/desktop.out")"
-  [ "$(HOME=$work/home xdg-mime query filetype "$dump")" != "$type" ] ||
-    fail "the dump's type stayed behind after removing the package"
-  tail -1 "$work/desktop.out"
-  echo "installed, tshark -r opens the example with no flag, and a double-click opens it in Wireshark"
-else
-  echo "not checked: installing the package (needs root, and trovik not installed already)"
-fi
 echo "manual page, install and package are in order"

@@ -36,7 +36,13 @@ cmake --build "$build" --target installer >"$work/build.log" 2>&1 ||
 # The same bytes from another tree of the same sources, at another path,
 # given the same SOURCE_DATE_EPOCH.
 mkdir "$work/clone"
-git -C "$source" ls-files -z --cached --others --exclude-standard | (cd "$source" && tar --null -T - -cf -) | tar -xf - -C "$work/clone"
+# The source files as git lists them; in a tree with no history (the source
+# tarball), every file but the build folders'.
+if git -C "$source" rev-parse --verify -q HEAD >/dev/null 2>&1; then
+  git -C "$source" ls-files -z --cached --others --exclude-standard | (cd "$source" && tar --null -T - -cf -)
+else
+  tar -C "$source" --exclude='./build*' --exclude=./dist --exclude=./web/node_modules -cf - .
+fi | tar -xf - -C "$work/clone"
 epoch=$(dpkg-parsechangelog -l "$source/packaging/changelog" -STimestamp)
 SOURCE_DATE_EPOCH=$epoch cmake -S "$work/clone" -B "$work/clone/build" \
   -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64-x86_64.cmake" -DBUILD_TESTING=OFF \

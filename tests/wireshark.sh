@@ -19,6 +19,7 @@ make_dump=$2
 fail_reads=$3
 source=$(cd "$4" && pwd)
 reader=$source/wireshark/trovik.lua
+bash "$source/tests/no_installed_reader.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # A home of its own, so that a reader in the personal plugins folder is not

@@ -16,6 +16,7 @@
 set -euo pipefail
 source=$(cd "$1" && pwd)
 screenshot=$2
+bash "$source/tests/no_installed_reader.sh"
 work=$(mktemp -d)
 wireshark_pid=
 cleanup() {

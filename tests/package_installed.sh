@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
+# The package as a user meets it, in a Debian root of its own (it installs
+# and removes packages: never run it on a machine you use; see
+# tests/package_roots.sh). apt installs it with tshark, Wireshark and the
+# desktop's tools; then, as a normal user (Wireshark 4.4 and later load no
+# Lua plugin as root), trovik converts the example, tshark opens the dump
+# with no flag through the packaged reader and gives trovik's bytes, the
+# desktop knows the dump's type and opens it in Wireshark's window and the
+# page with "Open With" (tests/desktop_open.sh, on a virtual X display).
+# Removing the package takes the type away again.
+#
+#   package_installed.sh DEB EXAMPLE DESKTOP_OPEN
+set -euo pipefail
+deb=$(realpath "$1")
+example=$(realpath "$2")
+desktop_open=$(realpath "$3")
+fail() { echo "FAIL: $(. /etc/os-release && echo "$PRETTY_NAME"): $*"; exit 1; }
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q >/tmp/apt.log 2>&1 || fail "apt-get update: $(tail -5 /tmp/apt.log)"
+apt-get install -y -q "$deb" tshark wireshark xvfb xauth xdotool xdg-utils libglib2.0-bin \
+  shared-mime-info desktop-file-utils >/tmp/apt.log 2>&1 ||
+  fail "apt-get install of the package failed: $(tail -5 /tmp/apt.log)"
+version=$(tshark --version | head -1)
+
+id user >/dev/null 2>&1 || useradd -m user
+work=$(runuser -u user -- mktemp -d)
+as_user() { runuser -u user -- env HOME="$work/home" "$@"; }
+as_user mkdir "$work/home"
+cp "$example" "$work/example.avm"
+chmod a+r "$work/example.avm"
+
+as_user trovik "$work/example.avm" "$work/example.pcap" >"$work/out" ||
+  fail "trovik failed on the example: $(cat "$work/out")"
+grep -qx Done "$work/out" || fail "trovik did not finish: $(cat "$work/out")"
+as_user tshark -r "$work/example.avm" -w "$work/tshark.pcap" -F pcap 2>"$work/tshark.err" ||
+  fail "$version: tshark -r on the example failed: $(cat "$work/tshark.err")"
+cmp -s "$work/tshark.pcap" "$work/example.pcap" ||
+  fail "$version with the packaged reader did not give trovik's output"
+
+dump="$work/a dump ä.avm"
+cp "$work/example.avm" "$dump"
+chown user "$dump"
+type=$(as_user xdg-mime query filetype "$dump")
+[ "$type" = application/x-avm-capture-dump ] || fail "the desktop takes a dump for $type"
+default=$(as_user xdg-mime query default "$type")
+[ "$default" = trovik-wireshark.desktop ] || fail "the desktop opens a dump with '$default'"
+as_user xvfb-run -a -s "-screen 0 1280x800x24" bash "$desktop_open" "$dump" >"$work/desktop.out" 2>&1 ||
+  fail "opened through the desktop: $(cat "$work/desktop.out")"
+
+dpkg -r trovik >/tmp/apt.log 2>&1 || fail "dpkg -r trovik failed: $(tail -5 /tmp/apt.log)"
+[ "$(as_user xdg-mime query filetype "$dump")" != "$type" ] ||
+  fail "the dump's type stayed behind after removing the package"
+tail -1 "$work/desktop.out"
+echo "$(. /etc/os-release && echo "$PRETTY_NAME"): installed with $version; trovik converts, tshark opens a dump" \
+  "with no flag, a double-click opens it in Wireshark; removed, the type goes with it"
