@@ -37,6 +37,7 @@ security=${security:-http://deb.debian.org/debian-security}
 
 # Not under /tmp, which a check may mount a small file system over.
 root=$(mktemp -d /var/tmp/debian-root.XXXXXX)
+chmod 755 "$root"
 mounted=()
 teardown() {
   local status=$? i
@@ -81,6 +82,9 @@ fi
   [ "$suites" = "$suite" ] || echo "deb $security $suite-security main"
 } >"$root/etc/apt/sources.list"
 apt-config dump | grep -E '^Acquire::[a-z]+::Proxy ' >"$root/etc/apt/apt.conf.d/01proxy" || rm -f "$root/etc/apt/apt.conf.d/01proxy"
+# A root that is thrown away needs no fsync after every file dpkg writes,
+# as Debian's own build roots have it: installing is several times faster.
+echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/unsafe-io"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 cp -L /etc/hosts "$root/etc/hosts"
 if compgen -G '/usr/local/share/ca-certificates/*' >/dev/null; then
