@@ -83,13 +83,17 @@ cmake --build build-windows -j "$jobs"
 # ("recvmsg: Connection reset by peer"). It needs its prefix's folder, which
 # Wine fills at its first run; one already running serves as well. Wine's
 # own services, which stay with the server, are started here with no
-# output, so that none holds the test runner's output open.
-mkdir -p "${WINEPREFIX:-$HOME/.wine}"
+# output, so that none holds the test runner's output open. The prefix is
+# the step's own, not the user's ~/.wine.
+WINEPREFIX=$(mktemp -d)
+export WINEPREFIX
 WINEDEBUG=-all wineserver -p || true
 WINEDEBUG=-all wine wineboot </dev/null >/dev/null 2>&1
 ctest --test-dir build-windows --output-on-failure -j "$jobs"
 bash tests/compare_builds.sh windows build build-windows .
 wineserver -k || true
+rm -rf "$WINEPREFIX"
+unset WINEPREFIX
 
 step "the release: the README's command in two clones of HEAD at other paths, the same bytes"
 # A tree from the source tarball has no history to clone.

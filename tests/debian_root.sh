@@ -90,7 +90,7 @@ cp -L /etc/hosts "$root/etc/hosts"
 if compgen -G '/usr/local/share/ca-certificates/*' >/dev/null; then
   mkdir -p "$root/usr/local/share/ca-certificates"
   cp -r /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/"
-  chroot "$root" update-ca-certificates >/dev/null
+  chroot "$root" update-ca-certificates >/dev/null 2>&1
 fi
 
 mount_in -t proc proc "$root/proc"

@@ -12,13 +12,16 @@
 # with no flag through the packaged reader and gives trovik's bytes, the
 # desktop knows the dump's type and opens it in Wireshark's window and the
 # page with "Open With" (tests/desktop_open.sh, on a virtual X display).
-# Removing the package takes the type away again.
+# The type's name is in every language of TYPE_NAMES (lines of a language
+# and its name, tab between) in the database a file manager asks through
+# GLib. Removing the package takes the type away again.
 #
-#   package_installed.sh DEB EXAMPLE DESKTOP_OPEN
+#   package_installed.sh DEB EXAMPLE DESKTOP_OPEN TYPE_NAMES
 set -euo pipefail
 deb=$(realpath "$1")
 example=$(realpath "$2")
 desktop_open=$(realpath "$3")
+type_names=$(realpath "$4")
 fail() { echo "FAIL: $(. /etc/os-release && echo "$PRETTY_NAME"): $*"; exit 1; }
 
 export DEBIAN_FRONTEND=noninteractive
@@ -26,7 +29,7 @@ apt-get update -q >/tmp/apt.log 2>&1 || fail "apt-get update: $(tail -5 /tmp/apt
 apt-get install -y -q "$deb" tshark wireshark xvfb xauth xdotool xdg-utils libglib2.0-bin \
   shared-mime-info desktop-file-utils >/tmp/apt.log 2>&1 ||
   fail "apt-get install of the package failed: $(tail -5 /tmp/apt.log)"
-version=$(tshark --version | head -1)
+version=$(tshark --version 2>/dev/null | head -1 | sed "s/ (Git.*//; s/\.$//")
 
 id user >/dev/null 2>&1 || useradd -m user
 work=$(runuser -u user -- mktemp -d)
@@ -50,6 +53,11 @@ type=$(as_user xdg-mime query filetype "$dump")
 [ "$type" = application/x-avm-capture-dump ] || fail "the desktop takes a dump for $type"
 default=$(as_user xdg-mime query default "$type")
 [ "$default" = trovik-wireshark.desktop ] || fail "the desktop opens a dump with '$default'"
+database=/usr/share/mime/$type.xml
+while IFS=$'\t' read -r language name; do
+  grep -qF "<comment xml:lang=\"$language\">$name</comment>" "$database" ||
+    fail "the desktop's database does not call a dump '$name' in $language: $(grep -F "lang=\"$language\"" "$database")"
+done <"$type_names"
 as_user xvfb-run -a -s "-screen 0 1280x800x24" bash "$desktop_open" "$dump" >"$work/desktop.out" 2>&1 ||
   fail "opened through the desktop: $(cat "$work/desktop.out")"
 
@@ -58,4 +66,5 @@ dpkg -r trovik >/tmp/apt.log 2>&1 || fail "dpkg -r trovik failed: $(tail -5 /tmp
   fail "the dump's type stayed behind after removing the package"
 tail -1 "$work/desktop.out"
 echo "$(. /etc/os-release && echo "$PRETTY_NAME"): installed with $version; trovik converts, tshark opens a dump" \
-  "with no flag, a double-click opens it in Wireshark; removed, the type goes with it"
+  "with no flag, a double-click opens it in Wireshark, the type is named in $(wc -l <"$type_names") languages;" \
+  "removed, the type goes with it"

@@ -14,8 +14,17 @@ set -euo pipefail
 deb=$(realpath "$1")
 source=$(cd "$2" && pwd)
 shift 2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Each language's name for the dump's type, as its PO file gives it.
+for language in $(grep -v -e '^#' -e '^$' "$source/po/LINGUAS"); do
+  name=$(msggrep --no-wrap -K -E -e '^AVM capture dump$' "$source/po/$language.po" |
+    sed -n 's/^msgstr "\(.*\)"$/\1/p' | tail -1)
+  printf '%s\t%s\n' "$language" "$name"
+done >"$work/type-names"
 for suite in "$@"; do
   DEBIAN_ROOT_VARIANT=minbase bash "$source/tests/debian_root.sh" "$suite" \
-    "bash package_installed.sh ./$(basename "$deb") ./example.avm ./desktop_open.sh" \
-    "$deb" "$source/examples/example.avm" "$source/tests/package_installed.sh" "$source/tests/desktop_open.sh"
+    "bash package_installed.sh ./$(basename "$deb") ./example.avm ./desktop_open.sh ./type-names" \
+    "$deb" "$source/examples/example.avm" "$source/tests/package_installed.sh" "$source/tests/desktop_open.sh" \
+    "$work/type-names"
 done

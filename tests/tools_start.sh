@@ -62,7 +62,7 @@ for kind in aarch64-linux-gnu:aarch64 arm-linux-gnueabihf:arm s390x-linux-gnu:s3
   triplet=${kind%%:*}
   printf '#include <stdio.h>\nint main(void) { puts("started"); return 0; }\n' >hello.c
   try "$triplet-gcc" "compile" "$triplet-gcc" hello.c -o "hello-$triplet" &&
-    try "qemu-${kind##*:}" "run a $triplet program" "qemu-${kind##*:}" -L "/usr/$triplet" "./hello-$triplet" &&
+    try "qemu-${kind##*:}" "run the $triplet program it built" "qemu-${kind##*:}" -L "/usr/$triplet" "./hello-$triplet" &&
     says started "qemu-${kind##*:}"
 done
 
