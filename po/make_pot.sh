@@ -5,8 +5,9 @@
 # SPDX-License-Identifier: MIT
 
 # Makes the translation template from the sources named in POTFILES.in,
-# with gettext's xgettext: the desktop entries as desktop files, the MIME
-# type through the ITS rules shared-mime-info ships. Its date is the
+# with gettext's xgettext: the page's script, the installer's texts, the
+# desktop entries as desktop files, the MIME type through the ITS rules
+# shared-mime-info ships. Its date is the
 # changelog's, so that the same sources give the same template.
 #
 #   make_pot.sh [OUTPUT]      (default: po/trovik.pot)
@@ -21,13 +22,25 @@ trap 'rm -rf "$work"' EXIT
 
 cd "$source"
 mapfile -t files < <(grep -v -e '^#' -e '^$' "$po/POTFILES.in")
-options=(--from-code=UTF-8 --add-comments=TRANSLATORS: --package-name=trovik --package-version="$version"
+options=(--from-code=UTF-8 --add-comments=TRANSLATORS: --add-location=file --package-name=trovik --package-version="$version"
   --msgid-bugs-address='the trovik repository' --copyright-holder='the trovik developers')
-desktop=() other=()
+desktop=() javascript=() installer=() other=()
 for file in "${files[@]}"; do
-  case $file in *.desktop | *.desktop.in) desktop+=("$file") ;; *) other+=("$file") ;; esac
+  case $file in
+    *.desktop | *.desktop.in) desktop+=("$file") ;;
+    *.js) javascript+=("$file") ;;
+    *.nsh) installer+=("$file") ;;
+    *) other+=("$file") ;;
+  esac
 done
 : >"$work/trovik.pot"
+# The page's calls: _ a text, C_ one in a context, N_ one with plural forms.
+[ ${#javascript[@]} -eq 0 ] ||
+  xgettext "${options[@]}" -j -L JavaScript -k_ -kC_:1c,2 -kN_:1,2 -o "$work/trovik.pot" "${javascript[@]}"
+# The installer's LangStrings read as shell commands: the text is the third
+# word, in the context of the first, its name.
+[ ${#installer[@]} -eq 0 ] ||
+  xgettext "${options[@]}" -j -L Shell -kLangString:1c,3 -o "$work/trovik.pot" "${installer[@]}"
 [ ${#desktop[@]} -eq 0 ] || xgettext "${options[@]}" -j -L Desktop -o "$work/trovik.pot" "${desktop[@]}"
 [ ${#other[@]} -eq 0 ] || xgettext "${options[@]}" -j -o "$work/trovik.pot" "${other[@]}"
 {

@@ -37,7 +37,8 @@ std::uint32_t record_length(const PacketBuffer& buffer) {
 }
 
 int convert(InputStream& in, OutputStream& out, const char* in_path, const char* out_path,
-            MessageSink& messages) {
+            MessageSink& messages, PacketCounts& counts) {
+  counts = PacketCounts{};
   if (!write_file_header(out)) {
     messages.print("Error while writing header to '%s'\n", out_path);
     in.close();
@@ -87,6 +88,8 @@ int convert(InputStream& in, OutputStream& out, const char* in_path, const char*
   messages.print("%" PRId64 " DSL packets found and translated. %" PRId64
                  " lost due to garbage in input file\n",
                  found, lost);
+  counts.found = found;
+  counts.lost = lost;
   in.close();
   bool close_failed = !out.close();
   // After a reported write failure the output is known to be incomplete; a

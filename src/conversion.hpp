@@ -31,11 +31,26 @@ bool passes_frame_check(const PacketBuffer& buffer);
 // Ethernet header and the 6-byte PPPoE header: 20 to 65,555.
 std::uint32_t record_length(const PacketBuffer& buffer);
 
+// What a run found: every packet, and those of them invalidated, as its
+// summary line counts them, for a caller that tells the outcome in words of
+// its own.
+struct PacketCounts {
+  std::int64_t found = 0;
+  std::int64_t lost = 0;
+};
+
 // Writes the Ethereal dump of `in` to `out`, printing the per-packet lines,
 // the summary and "Done" to `messages`, and closes both streams. The paths
 // are only for the messages. Returns the exit status: kExitSuccess, or
-// kExitFailure if any read, write or the output's close failed.
+// kExitFailure if any read, write or the output's close failed; `counts`
+// gets the summary's numbers.
 int convert(InputStream& in, OutputStream& out, const char* in_path, const char* out_path,
-            MessageSink& messages);
+            MessageSink& messages, PacketCounts& counts);
+
+inline int convert(InputStream& in, OutputStream& out, const char* in_path, const char* out_path,
+                   MessageSink& messages) {
+  PacketCounts counts;
+  return convert(in, out, in_path, out_path, messages, counts);
+}
 
 }  // namespace trovik

@@ -39,6 +39,7 @@ struct Outcome {
   Bytes output;
   bool input_touched = false;
   int output_closes = 0;
+  PacketCounts counts;
 };
 
 struct Streams {
@@ -50,7 +51,8 @@ struct Streams {
 Outcome convert_streams(InputStream& in, MemoryOutputStream& out) {
   MessageText messages;
   Outcome r;
-  r.status = convert(in, out, "in.avm", "out.pcap", messages);
+  r.counts.found = -1;
+  r.status = convert(in, out, "in.avm", "out.pcap", messages, r.counts);
   r.messages = messages.text();
   r.output = out.bytes();
   r.input_touched = in.at_end() || in.error();
@@ -118,6 +120,7 @@ TEST(Convert, ADumpWithoutPacketsGivesTheFileHeaderAlone) {
     Outcome r = convert_dump(input);
     EXPECT_EQ(r.status, kExitSuccess) << input.size();
     EXPECT_EQ(r.messages, summary_line(0, 0) + "Done\n") << input.size();
+    EXPECT_EQ(r.counts.found, 0) << input.size();
     EXPECT_EQ(r.output, pcap_file_header()) << input.size();
   }
 }
@@ -131,6 +134,8 @@ TEST(Convert, GivesEveryPacketOneRecordInItsPlace) {
            concat({block(3), Bytes(5, 5)})));
   EXPECT_EQ(r.status, kExitSuccess);
   EXPECT_EQ(r.messages, garbage_line(2) + garbage_line(4) + summary_line(5, 2) + "Done\n");
+  EXPECT_EQ(r.counts.found, 5);
+  EXPECT_EQ(r.counts.lost, 2);
   EXPECT_EQ(r.output, concat({pcap_file_header(), pcap_record(first), invalidation(),
                               pcap_record(third), invalidation(), pcap_record(fifth)}));
 }

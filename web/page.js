@@ -6,80 +6,86 @@
 // runs the conversion, and shows what comes back. Nothing here converts.
 'use strict';
 {
-  const texts = {
-    en: {
-      title: 'trovik: AVM capture dumps to capture files',
-      tagline: 'Converts AVM DSL capture dumps into capture files that Wireshark, tshark and tcpdump open.',
-      language: 'Language',
-      privacy: 'Your dumps never leave this computer: they are converted inside this page, which makes no network connection, and it works offline.',
-      choose: 'Choose capture dumps',
-      drop: 'You can also drop them anywhere on this page. Each one converts on its own.',
-      conversions: 'Conversions',
-      none: 'None yet.',
-      cancel: 'Cancel',
-      progress: (name) => `Progress of ${name}`,
-      messages: (name) => `Messages of the conversion of ${name}`,
-      converting: (read, size) => `Converting: ${read} of ${size}`,
-      converted: 'Converted',
-      failed: 'Failed: the capture file is incomplete',
-      failedNothing: 'Failed: no capture file could be saved',
-      crashed: 'Failed: the conversion could not run',
-      lost: 'The browser could not keep the capture file in its memory.',
-      cancelled: 'Cancelled: no capture file',
-      download: (name) => `Download ${name}`,
-      downloadIncomplete: (name) => `Download the incomplete file ${name} (only the part converted before the error)`,
-      started: (name) => `Converting ${name}`,
-      announceConverted: (name) => `${name} converted`,
-      announceFailed: (name) => `${name} failed`,
-      announceCancelled: (name) => `${name} cancelled`,
-      incompleteName: 'incomplete',
-      waiting: 'Too large for the browser to keep: choose where to save its capture file',
-      saveAs: 'Save as…',
-      saveAsLabel: (name) => `Save the capture file of ${name} as…`,
-      saveAll: 'Save all in a folder…',
-      saved: (name) => `Saved as ${name}`,
-      savedIncomplete: (name) => `Saved as ${name}, incomplete (only the part converted before the error)`,
-      announceWaiting: (name) => `${name} needs a place to save its capture file`,
-      licence: 'trovik is free software under the MIT licence. Licence and notices',
-      captureFile: (format) => `This file looks like a capture file (${format}) already: Wireshark opens it as it is, without trovik.`,
-    },
-    de: {
-      title: 'trovik: AVM-Mitschnitte in Capture-Dateien umwandeln',
-      tagline: 'Wandelt DSL-Mitschnitte von AVM-Routern in Capture-Dateien um, die Wireshark, tshark und tcpdump öffnen.',
-      language: 'Sprache',
-      privacy: 'Ihre Mitschnitte verlassen diesen Computer nicht: Sie werden in dieser Seite umgewandelt, die keine Netzwerkverbindung aufbaut, und sie funktioniert auch offline.',
-      choose: 'Mitschnitte auswählen',
-      drop: 'Sie können sie auch an eine beliebige Stelle dieser Seite ziehen. Jeder wird für sich umgewandelt.',
-      conversions: 'Umwandlungen',
-      none: 'Noch keine.',
-      cancel: 'Abbrechen',
-      progress: (name) => `Fortschritt von ${name}`,
-      messages: (name) => `Meldungen der Umwandlung von ${name}`,
-      converting: (read, size) => `Wird umgewandelt: ${read} von ${size}`,
-      converted: 'Umgewandelt',
-      failed: 'Fehlgeschlagen: Die Capture-Datei ist unvollständig',
-      failedNothing: 'Fehlgeschlagen: Es konnte keine Capture-Datei gespeichert werden',
-      crashed: 'Fehlgeschlagen: Die Umwandlung konnte nicht laufen',
-      lost: 'Der Browser konnte die Capture-Datei nicht in seinem Speicher halten.',
-      cancelled: 'Abgebrochen: keine Capture-Datei',
-      download: (name) => `${name} herunterladen`,
-      downloadIncomplete: (name) => `Unvollständige Datei ${name} herunterladen (nur der Teil, der vor dem Fehler umgewandelt wurde)`,
-      started: (name) => `${name} wird umgewandelt`,
-      announceConverted: (name) => `${name} umgewandelt`,
-      announceFailed: (name) => `${name} fehlgeschlagen`,
-      announceCancelled: (name) => `${name} abgebrochen`,
-      incompleteName: 'unvollstaendig',
-      waiting: 'Zu groß für den Speicher des Browsers: Wählen Sie, wo die Capture-Datei gespeichert wird',
-      saveAs: 'Speichern unter …',
-      saveAsLabel: (name) => `Capture-Datei von ${name} speichern unter …`,
-      saveAll: 'Alle in einem Ordner speichern …',
-      saved: (name) => `Gespeichert als ${name}`,
-      savedIncomplete: (name) => `Als ${name} gespeichert, unvollständig (nur der Teil, der vor dem Fehler umgewandelt wurde)`,
-      announceWaiting: (name) => `${name} braucht einen Ort für seine Capture-Datei`,
-      licence: 'trovik ist freie Software unter der MIT-Lizenz. Lizenz und Hinweise',
-      captureFile: (format) => `Diese Datei sieht bereits wie eine Capture-Datei (${format}) aus: Wireshark öffnet sie direkt, ohne trovik.`,
-    },
+  // The page's texts are English as written here, in gettext's calls, from
+  // which po/trovik.pot is made: _ a text, C_ a text in a context, N_ a
+  // text with plural forms ({n} the number, in the page's language). Every
+  // other language comes from its PO file: the build writes each in below,
+  // with its plural rule and its texts by English text.
+  const translations = {/* po */};
+  // The first of the browser's languages that the page speaks.
+  let language = navigator.languages.map((l) => l.slice(0, 2).toLowerCase())
+    .find((l) => l === 'en' || l in translations) ?? 'en';
+  const lookup = (key) => translations[language]?.texts[key];
+  const fill = (text, values = {}) => text.replace(/\{(\w+)\}/g, (whole, name) => values[name] ?? whole);
+  const _ = (text, values) => fill(lookup(text) ?? text, values);
+  const C_ = (context, text, values) => fill(lookup(`${context}\u0004${text}`) ?? text, values);
+  const N_ = (one, other, n, values) => {
+    const forms = lookup(one);
+    const text = forms ? forms[translations[language].plural(n)] : (n === 1 ? one : other);
+    return fill(text, { n: n.toLocaleString(language), ...values });
   };
+
+  const texts = {
+    title: () => _('trovik: AVM capture dumps to capture files'),
+    tagline: () => _('Converts AVM DSL capture dumps into capture files that Wireshark, tshark and tcpdump open.'),
+    // TRANSLATORS: the label of the list of the page's languages.
+    language: () => _('Language'),
+    // TRANSLATORS: the name of your language, in your language, as the list
+    // of the page's languages shows it ("Deutsch", "Polski").
+    languageName: () => C_('the name of this language', 'English'),
+    privacy: () => _('Your dumps never leave this computer: they are converted inside this page, which makes no network connection, and it works offline.'),
+    // TRANSLATORS: the button that opens the file dialog.
+    choose: () => _('Choose capture dumps'),
+    drop: () => _('You can also drop them anywhere on this page. Each one converts on its own.'),
+    conversions: () => _('Conversions'),
+    // TRANSLATORS: shown under "Conversions" before any.
+    none: () => _('None yet.'),
+    cancel: () => _('Cancel'),
+    // TRANSLATORS: {name} is a dump's file name; said by screen readers.
+    progress: (name) => _('Progress of {name}', { name }),
+    // TRANSLATORS: {name} is a dump's file name; the box that shows the lines
+    // trovik printed, which stay English.
+    messages: (name) => _('Messages of the conversion of {name}', { name }),
+    // TRANSLATORS: {read} and {size} are sizes, such as "1.5 MiB".
+    converting: (read, size) => _('Converting: {read} of {size}', { read, size }),
+    // TRANSLATORS: the state of one dump's conversion once it has finished.
+    converted: () => C_('state', 'Converted'),
+    failed: () => C_('state', 'Failed: the capture file is incomplete'),
+    failedNothing: () => C_('state', 'Failed: no capture file could be saved'),
+    crashed: () => C_('state', 'Failed: the conversion could not run'),
+    lost: () => _('The browser could not keep the capture file in its memory.'),
+    cancelled: () => C_('state', 'Cancelled: no capture file'),
+    // TRANSLATORS: how many packets of the dump the capture file holds.
+    found: (n) => N_('{n} packet converted', '{n} packets converted', n),
+    // TRANSLATORS: how many of those packets were damaged in the dump; each
+    // is an empty record in the capture file, so that the numbers still match.
+    invalidated: (n) => N_('{n} of them damaged, kept as an empty record', '{n} of them damaged, kept as empty records', n),
+    // TRANSLATORS: joins the two counts above.
+    outcome: (found, invalidated) => _('{found}, {invalidated}', { found, invalidated }),
+    download: (name) => _('Download {name}', { name }),
+    downloadIncomplete: (name) => _('Download the incomplete file {name} (only the part converted before the error)', { name }),
+    // TRANSLATORS: said by screen readers as a dump starts converting.
+    started: (name) => _('Converting {name}', { name }),
+    // TRANSLATORS: said by screen readers; {name} is a dump's file name.
+    announceConverted: (name) => C_('announcement', '{name} converted', { name }),
+    announceFailed: (name) => C_('announcement', '{name} failed', { name }),
+    announceCancelled: (name) => C_('announcement', '{name} cancelled', { name }),
+    // TRANSLATORS: part of a file name ("capture-incomplete.pcap"): letters
+    // a to z and hyphens only, so that every system takes the name.
+    incompleteName: () => C_('file name', 'incomplete'),
+    waiting: () => _('Too large for the browser to keep: choose where to save its capture file'),
+    // TRANSLATORS: the button that opens the dialog to save one capture file.
+    saveAs: () => C_('button', 'Save as…'),
+    saveAsLabel: (name) => _('Save the capture file of {name} as…', { name }),
+    saveAll: () => C_('button', 'Save all in a folder…'),
+    saved: (name) => _('Saved as {name}', { name }),
+    savedIncomplete: (name) => _('Saved as {name}, incomplete (only the part converted before the error)', { name }),
+    announceWaiting: (name) => _('{name} needs a place to save its capture file', { name }),
+    licence: () => _('trovik is free software under the MIT licence. Licence and notices'),
+    // TRANSLATORS: {format} is "pcap" or "pcapng".
+    captureFile: (format) => _('This file looks like a capture file ({format}) already: Wireshark opens it as it is, without trovik.', { format }),
+  };
+  const t = (key, ...args) => texts[key](...args);
 
   const languageSelect = document.getElementById('language');
   const fileInput = document.getElementById('files');
@@ -91,13 +97,6 @@
   const template = document.getElementById('conversion');
   const workerUrl = URL.createObjectURL(
     new Blob([document.getElementById('worker-source').textContent], { type: 'text/javascript' }));
-
-  // The first of the browser's languages that the page has texts in.
-  let language = navigator.languages.map((l) => l.slice(0, 2).toLowerCase()).find((l) => l in texts) ?? 'en';
-  const t = (key, ...args) => {
-    const text = texts[language][key];
-    return typeof text === 'function' ? text(...args) : text;
-  };
 
   const conversions = [];
 
@@ -202,6 +201,13 @@
     const messages = element.querySelector('.messages');
     messages.setAttribute('aria-label', t('messages', file.name));
     messages.hidden = messages.textContent === '';
+    // The summary's counts, in the page's language; trovik's own line above
+    // stays English.
+    const outcome = element.querySelector('.outcome');
+    outcome.hidden = c.found === null;
+    if (c.found !== null) {
+      outcome.textContent = c.lost > 0 ? t('outcome', t('found', c.found), t('invalidated', c.lost)) : t('found', c.found);
+    }
     const hint = element.querySelector('.capture-hint');
     hint.hidden = !c.captureFormat;
     if (c.captureFormat) hint.textContent = t('captureFile', c.captureFormat);
@@ -220,6 +226,18 @@
       link.href = c.url;
       link.textContent = incomplete ? t('downloadIncomplete', link.download) : t('download', link.download);
     }
+  }
+
+  // The list of languages names each in itself.
+  function renderLanguages() {
+    const chosen = language;
+    languageSelect.replaceChildren(...['en', ...Object.keys(translations)].map((code) => {
+      language = code;
+      const option = new Option(t('languageName'), code);
+      option.lang = code;
+      return option;
+    }));
+    language = chosen;
   }
 
   function renderPage() {
@@ -272,7 +290,7 @@
     const element = template.content.firstElementChild.cloneNode(true);
     const c = {
       file, element, state: 'waiting', read: 0, url: null, worker: null, target: null, savedName: null,
-      storeName: storeName(), captureFormat: null,
+      storeName: storeName(), captureFormat: null, found: null, lost: null,
     };
     captureFormat(file).then((format) => {
       c.captureFormat = format;
@@ -319,6 +337,10 @@
     };
     c.worker.onmessage = ({ data }) => {
       show(data.text);
+      if (data.type === 'done') {
+        c.found = data.found;
+        c.lost = data.lost;
+      }
       if (data.type === 'need') {
         const worker = c.worker;
         file.slice(data.at, data.at + data.size).arrayBuffer().then(
@@ -422,6 +444,7 @@
     convertAll(event.dataTransfer.files);
   });
 
+  renderLanguages();
   renderPage();
   // Browsers without a private file system or locks for this page
   // (Chromium, opened from disk) keep captures in memory, and there is

@@ -10,8 +10,9 @@
 //   {type: 'need', at, size}               for the dump's next bytes: the page
 //                                          answers {type: 'piece', at, buffer},
 //   {type: 'progress', read, text}         as it reads the dump,
-//   {type: 'done', status, output, text}   at the end, output a Blob or File
-//                                          (none where it went to target),
+//   {type: 'done', status, output, text,   at the end, output a Blob or File
+//    found, lost}                          (none where it went to target),
+//                                          found and lost the summary's counts,
 //   {type: 'broken', text}                 or instead, if it could not run;
 // text is the message text printed since the last answer. The page cancels
 // a conversion by ending the worker.
@@ -212,7 +213,9 @@ self.onmessage = async ({ data }) => {
     await ready;
     const status = await trovik.ccall('trovik_convert', 'number', ['string', 'string'],
       [file.name, outName], { async: true });
-    self.postMessage({ type: 'done', status, output: result, text });
+    const found = trovik._trovik_packets_found();
+    const lost = trovik._trovik_packets_lost();
+    self.postMessage({ type: 'done', status, output: result, text, found, lost });
   } catch (error) {
     // A conversion that could not run or broke off (the WebAssembly refused
     // by the browser, say) must not leave the page waiting for it.

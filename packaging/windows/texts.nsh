@@ -1,0 +1,36 @@
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
+# The installer's own texts in English, from which po/trovik.pot takes them
+# (each in the context of its name); every other language comes from its
+# PO file (translations.nsh, made by the build). A text is in double quotes,
+# or in single quotes where it names one of the installer's variables.
+
+# TRANSLATORS: the name of the installer's first component: the program.
+LangString CoreName ${LANG_ENGLISH} "trovik"
+# TRANSLATORS: shown on the components page when the pointer is on trovik.
+LangString CoreText ${LANG_ENGLISH} "Converts AVM capture dumps into pcap files: the trovik command, and the trovik page for your browser and the manual in the Start menu."
+# TRANSLATORS: the name of the second component; keep it short.
+LangString ReaderName ${LANG_ENGLISH} "Wireshark plugin"
+LangString ReaderText ${LANG_ENGLISH} "Wireshark opens .avm dumps directly, also with a double-click. This puts trovik's plugin in your Wireshark plugins folder."
+LangString ReaderTextMissing ${LANG_ENGLISH} "Needs Wireshark, which is not installed: get it from wireshark.org. Choose this anyway to have the plugin ready for it."
+# TRANSLATORS: the name of the manual's shortcut in the Start menu, and of
+# its file: no \ / : * ? " < > |.
+LangString Manual ${LANG_ENGLISH} "trovik manual"
+# TRANSLATORS: the description of the page's shortcut in the Start menu.
+LangString PageComment ${LANG_ENGLISH} "Convert AVM capture dumps into pcap files in your browser"
+# TRANSLATORS: the description of the manual's shortcut in the Start menu.
+LangString ManualComment ${LANG_ENGLISH} "How to use trovik, and what its messages mean"
+# TRANSLATORS: the licence page's title.
+LangString LicenceHeader ${LANG_ENGLISH} "Licence"
+LangString LicenceSubheader ${LANG_ENGLISH} "trovik is free software under the MIT licence."
+# TRANSLATORS: above the licence, which stays English.
+LangString LicenceTop ${LANG_ENGLISH} "Press Page Down to read the whole licence."
+# TRANSLATORS: "Next" is the installer's button, as Windows names it in your
+# language.
+LangString LicenceBottom ${LANG_ENGLISH} "There is nothing to accept: click Next to continue."
+# TRANSLATORS: a tick box on the last page.
+LangString OpenPage ${LANG_ENGLISH} "Open the trovik page in your browser"
+# TRANSLATORS: keep $INSTDIR as it is: the installer puts the folder there.
+LangString PathTooLong ${LANG_ENGLISH} 'Your PATH is too long to be extended safely, so it was left as it is. To run trovik from anywhere, add $INSTDIR to it yourself.'
