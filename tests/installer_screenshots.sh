@@ -3,33 +3,45 @@
 #
 # SPDX-License-Identifier: MIT
 
-# The installer as a person sees it, in English and in German, under Wine on
-# a virtual X display: each page (licence, components with the Wireshark
-# plugin's description shown, folder, finish) into a screenshot, Next
-# pressed on each, and the install it makes in that language in place. In
-# a fresh Wine prefix with no Wireshark, so the plugin is off and its
-# description says that it needs Wireshark. Run under xvfb-run.
+# The installer as a person sees it, in English and in every language of
+# po/, under Wine on a virtual X display with Windows' display language set
+# by the locale: each page (licence, components with the Wireshark plugin's
+# description shown, folder, finish) into a screenshot, Next pressed on
+# each, and the install it makes in that language in place, its Start menu
+# shortcuts named and described in it. In a fresh Wine prefix with no
+# Wireshark, so the plugin is off and its description says that it needs
+# Wireshark. Run under xvfb-run.
 #
-#   installer_screenshots.sh INSTALLER OUTPUT_DIR
+#   installer_screenshots.sh INSTALLER OUTPUT_DIR SOURCE_DIR
 set -euo pipefail
 installer=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 out=$2
+source=$(cd "$3" && pwd)
 mkdir -p "$out"
 work=$(mktemp -d)
 export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+languages=$(grep -v -e '^#' -e '^$' "$source/po/LINGUAS")
 cleanup() {
-  WINEPREFIX=$work/prefix-en wineserver -k 2>/dev/null || true
-  WINEPREFIX=$work/prefix-de wineserver -k 2>/dev/null || true
+  for language in en $languages; do WINEPREFIX=$work/prefix-$language wineserver -k 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Wine speaks the locale's language, which glibc must have: German is made
-# here, in a folder of the test's own, rather than on the machine.
+# Wine speaks the locale's language, which glibc must have: each is made
+# here, in a folder of the test's own, rather than on the machine, from the
+# locale of the language's own country.
 mkdir -p "$work/locales"
-localedef -i de_DE -f UTF-8 "$work/locales/de_DE.UTF-8" 2>/dev/null ||
-  [ -d "$work/locales/de_DE.UTF-8" ] || fail "localedef could not make de_DE.UTF-8"
+locale_of() { echo "${1}_$(tr '[:lower:]' '[:upper:]' <<<"$1").UTF-8"; }
+for language in $languages; do
+  locale=$(locale_of "$language")
+  localedef -i "${locale%.UTF-8}" -f UTF-8 "$work/locales/$locale" 2>/dev/null ||
+    [ -d "$work/locales/$locale" ] || fail "localedef could not make $locale"
+done
+# A text of the installer's in a language, as its PO file has it.
+installer_text() {
+  msggrep -J -E -e "^$2\$" "$source/po/$1.po" | msgattrib --no-wrap | sed -n 's/^msgstr "\(.*\)"$/\1/p' | tail -1
+}
 
 # A folder Windows names by a variable, as a Linux path.
 unix_path() { winepath -u "$(wine cmd /c echo "$1" 2>/dev/null | tr -d '\r')" 2>/dev/null; }
@@ -45,11 +57,14 @@ find_window() {
   return 1
 }
 
-for language in en de; do
-  case $language in
-    en) locale=C.UTF-8 title='trovik .* Setup' manual='trovik manual' ;;
-    de) locale=de_DE.UTF-8 title='trovik .* Installation|Installation von trovik' manual='trovik-Handbuch' ;;
-  esac
+for language in en $languages; do
+  if [ "$language" = en ]; then
+    locale=C.UTF-8 manual='trovik manual' comment='Convert AVM capture dumps into pcap files in your browser'
+  else
+    locale=$(locale_of "$language") manual=$(installer_text "$language" Manual)
+    comment=$(installer_text "$language" PageComment)
+  fi
+  title="trovik $(dpkg-parsechangelog -l "$source/packaging/changelog" -SVersion)"
   export WINEPREFIX=$work/prefix-$language LOCPATH=$work/locales LC_ALL=$locale
   wineboot -i >/dev/null 2>&1
   wineserver -w
@@ -75,8 +90,12 @@ for language in en de; do
   appdata=$(unix_path '%APPDATA%')
   menu="$appdata/Microsoft/Windows/Start Menu/Programs"
   [ -f "$menu/$manual.lnk" ] || fail "$language: the manual's shortcut is not '$manual': $(ls "$menu")"
+  described=$(lnkinfo "$menu/trovik.lnk" | sed -n 's/^[[:space:]]*Description[[:space:]]*: //p')
+  [ "$described" = "$comment" ] || fail "$language: the page's shortcut is described as '$described'"
+  [ "$(wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\trovik' /v DisplayName 2>/dev/null |
+    tr -d '\r' | awk '$1 == "DisplayName" {print $3}')" = trovik ] || fail "$language: no Apps entry named trovik"
   [ ! -e "$appdata/Wireshark" ] ||
     fail "$language: with no Wireshark, clicking through installed the plugin"
   wineserver -k || true
 done
-echo "the installer's pages in English and German are in $out"
+echo "the installer's pages in English and $(wc -w <<<"$languages") other languages are in $out"

@@ -14,6 +14,9 @@
 //                           record: its length and its kind (D for PPPoE
 //                           discovery, S for session, G for an invalidated
 //                           packet, whose record is empty)
+//   make_dump pings COUNT OUT
+//                           COUNT pings and nothing else, for outcomes told
+//                           by their number
 //   make_dump edges SEED OUT
 //                           a dump of the odd shapes the reading rules allow,
 //                           drawn at random, the same for the same seed:
@@ -314,6 +317,14 @@ bool write_file(const char* path, const Bytes& bytes) {
   return std::fclose(f) == 0 && ok;
 }
 
+Bytes pings(std::size_t count) {
+  std::vector<Bytes> packets;
+  for (std::size_t i = 0; i < count; ++i) {
+    packets.push_back(dump_builder::packet(ping(0x2a01, static_cast<std::uint16_t>(i + 1))));
+  }
+  return dump_builder::dump(packets);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -330,6 +341,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_dump: cannot write %s\n", argv[4]);
     return 1;
   }
+  if (argc == 4 && std::strcmp(argv[1], "pings") == 0) {
+    if (write_file(argv[3], pings(std::strtoull(argv[2], nullptr, 10)))) return 0;
+    std::fprintf(stderr, "make_dump: cannot write %s\n", argv[3]);
+    return 1;
+  }
   if (argc == 4 && std::strcmp(argv[1], "edges") == 0) {
     if (write_file(argv[3], edges(std::strtoull(argv[2], nullptr, 10)))) return 0;
     std::fprintf(stderr, "make_dump: cannot write %s\n", argv[3]);
@@ -337,6 +353,6 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: make_dump example OUT | make_dump bench MIB SEED OUT [LIST] | "
-               "make_dump edges SEED OUT\n");
+               "make_dump pings COUNT OUT | make_dump edges SEED OUT\n");
   return 2;
 }

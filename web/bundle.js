@@ -3,21 +3,31 @@
 // SPDX-License-Identifier: MIT
 
 // Builds the one self-contained page: web/page.html with its style, its
-// script and the worker (the compiled conversion, its WebAssembly and
-// worker.js) written into it, and a Content-Security-Policy that allows
-// exactly those and nothing from anywhere else.
+// script with every language of po/ written in, and the worker (the
+// compiled conversion, its WebAssembly and worker.js), and a
+// Content-Security-Policy that allows exactly those and nothing from
+// anywhere else.
 //
 //   node bundle.js WEB_DIR COMPILED_WORKER_JS OUTPUT_HTML
 'use strict';
 const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
+const po = require('./po.js');
 
 const [webDir, compiledWorker, output] = process.argv.slice(2);
 const read = (name) => fs.readFileSync(path.join(webDir, name), 'utf8');
 
 const style = read('page.css');
-const script = read('page.js');
+// Each language's plural rule and the page's texts, in po/LINGUAS's order.
+const poDir = path.join(webDir, '..', 'po');
+const translations = po.languages(poDir).map((language) => {
+  const { plural, texts } = po.pageTable(path.join(poDir, `${language}.po`), (where) => where.startsWith('web/'));
+  return `${JSON.stringify(language)}: { plural: ${plural}, texts: ${JSON.stringify(texts)} }`;
+});
+const slot = '{/* po */}';
+if (!read('page.js').includes(slot)) throw new Error(`page.js has no ${slot} for the translations`);
+const script = read('page.js').replace(slot, `{\n${translations.join(',\n')},\n}`);
 // The WebAssembly goes in as base64 and reaches the compiled script as its
 // wasmBinary, so that nothing is ever fetched, not even a data: URL.
 const wasm = fs.readFileSync(compiledWorker.replace(/\.js$/, '.wasm')).toString('base64');

@@ -43,10 +43,13 @@ set(page_sources
   ${PROJECT_SOURCE_DIR}/web/page.css
   ${PROJECT_SOURCE_DIR}/web/page.js
   ${PROJECT_SOURCE_DIR}/web/worker.js
+  ${PROJECT_SOURCE_DIR}/web/po.js
+  ${PROJECT_SOURCE_DIR}/po/LINGUAS
   ${PROJECT_SOURCE_DIR}/LICENSE
   ${PROJECT_SOURCE_DIR}/packaging/notices/page.txt)
+file(GLOB page_translations CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/po/*.po)
 add_custom_command(OUTPUT convert.html
   COMMAND ${NODE_PROGRAM} ${PROJECT_SOURCE_DIR}/web/bundle.js ${PROJECT_SOURCE_DIR}/web
           $<TARGET_FILE:trovik_worker> ${PROJECT_BINARY_DIR}/convert.html
-  DEPENDS trovik_worker ${page_sources} ${PROJECT_SOURCE_DIR}/web/bundle.js VERBATIM)
+  DEPENDS trovik_worker ${page_sources} ${page_translations} ${PROJECT_SOURCE_DIR}/web/bundle.js VERBATIM)
 add_custom_target(page ALL DEPENDS convert.html)

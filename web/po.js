@@ -16,7 +16,7 @@ function languages(poDir) {
     .map((line) => line.trim()).filter((line) => line && !line.startsWith('#'));
 }
 
-// A PO file's entries: {context, id, plural, strings, references}.
+// A PO file's entries: {context, id, plural, strings, references, fuzzy}.
 function entries(file) {
   const found = [];
   const names = { msgctxt: 'context', msgid: 'id', msgid_plural: 'plural' };
@@ -28,7 +28,7 @@ function entries(file) {
     field = null;
   };
   const begin = () => {
-    entry ??= { context: undefined, id: undefined, plural: undefined, strings: [], references: [] };
+    entry ??= { context: undefined, id: undefined, plural: undefined, strings: [], references: [], fuzzy: false };
     return entry;
   };
   for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
@@ -36,8 +36,10 @@ function entries(file) {
       end();
     } else if (line.startsWith('#:')) {
       begin().references.push(...line.slice(2).trim().split(/\s+/));
+    } else if (line.startsWith('#,')) {
+      begin().fuzzy ||= /\bfuzzy\b/.test(line);
     } else if (line.startsWith('#')) {
-      // comments, flags, and obsolete entries (#~), which are no text
+      // comments, and obsolete entries (#~), which are no text
     } else {
       const match = /^(?:(msgctxt|msgid_plural|msgid)|msgstr(?:\[(\d+)\])?)?\s*("(?:[^"\\]|\\.)*")$/.exec(line);
       if (!match) throw new Error(`${file}: cannot read '${line}'`);
@@ -60,6 +62,8 @@ function entries(file) {
 // One language's table for the page: its plural rule as the source of a
 // function of n, and its texts by English text (after its context and
 // \u0004, as gettext keys them), a text with plural forms as their list.
+// As gettext does, a fuzzy or untranslated text is left out: the page
+// shows the English.
 function pageTable(file, isPageSource) {
   const all = entries(file);
   const header = all.find((e) => e.id === '' && e.context === undefined)?.strings[0] ?? '';
@@ -67,7 +71,7 @@ function pageTable(file, isPageSource) {
   if (!rule || !/^[n0-9\s()?:%<>=!&|]+$/.test(rule)) throw new Error(`${file}: no plural rule the page can use`);
   const texts = {};
   for (const e of all) {
-    if (e.id === '' || !e.references.some(isPageSource)) continue;
+    if (e.id === '' || e.fuzzy || !e.strings.every(Boolean) || !e.references.some(isPageSource)) continue;
     const key = e.context === undefined ? e.id : `${e.context}\u0004${e.id}`;
     texts[key] = e.plural === undefined ? e.strings[0] : e.strings;
   }

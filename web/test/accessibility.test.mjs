@@ -10,12 +10,12 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
-import { choose, conversions, fileUrl, launch, nativeBuild, openPage, source, temporaryDirectory } from './harness.mjs';
+import {
+  choose, conversions, fileUrl, launch, nativeBuild, openPage, source, temporaryDirectory, violations,
+} from './harness.mjs';
 
-const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const work = temporaryDirectory('accessibility');
 const dump = path.join(work, 'capture.avm');
 fs.copyFileSync(path.join(source, 'examples/example.avm'), dump);
@@ -27,19 +27,6 @@ before(async () => {
 after(async () => {
   await browser?.close();
 });
-
-// The rules axe-core tags as WCAG 2.1 A and AA, and what breaks them.
-async function violations(page) {
-  // Evaluated through the browser's debugging protocol, which the page's
-  // Content-Security-Policy does not govern, so the page stays as it ships.
-  await page.evaluate(axeSource);
-  return page.evaluate(async () => {
-    const result = await window.axe.run(document, {
-      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
-    });
-    return result.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-  });
-}
 
 for (const scheme of ['light', 'dark']) {
   test(`no WCAG 2.1 A or AA violation in ${scheme} mode, before and after a conversion`, async () => {

@@ -7,6 +7,7 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -35,13 +36,14 @@ export function temporaryDirectory(name) {
 const chromiumArgs = ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--disable-quic', '--disable-dev-shm-usage'];
 
-// Chromium headless, or Firefox.
-export async function launch(name, downloadPath) {
+// Chromium headless, or Firefox; with `language`, the one the browser says
+// its user prefers, as a user sets it in the browser's settings.
+export async function launch(name, downloadPath, language) {
   if (name === 'chromium') {
     const browser = await puppeteer.launch({
       executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
       headless: true,
-      args: chromiumArgs,
+      args: [...chromiumArgs, ...(language ? [`--lang=${language}`, `--accept-lang=${language}`] : [])],
       downloadBehavior: { policy: 'allow', downloadPath },
     });
     return browser;
@@ -51,6 +53,7 @@ export async function launch(name, downloadPath) {
     executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
     headless: true,
     extraPrefsFirefox: {
+      ...(language ? { 'intl.accept_languages': language } : {}),
       'browser.download.dir': downloadPath,
       'browser.download.folderList': 2,
       'browser.download.useDownloadDir': true,
@@ -294,6 +297,21 @@ export function browserCpuSeconds(browser) {
   }
   const ticks = stats.filter(({ pid }) => tree.has(pid)).reduce((sum, { ticks: t }) => sum + t, 0);
   return ticks / Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
+}
+
+// The rules axe-core tags as WCAG 2.1 A and AA, and what on the page breaks
+// them. axe-core is evaluated through the browser's debugging protocol,
+// which the page's Content-Security-Policy does not govern, so the page
+// stays as it ships.
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+export async function violations(page) {
+  await page.evaluate(axeSource);
+  return page.evaluate(async () => {
+    const result = await window.axe.run(document, {
+      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
+    });
+    return result.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  });
 }
 
 export function sha256(file) {

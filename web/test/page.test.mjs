@@ -173,7 +173,8 @@ for (const browserName of browserNames) {
     });
 
     test('speaks the browser\'s language where it has texts in it, English otherwise', async () => {
-      for (const [languages, expected] of [[['de-AT', 'en'], 'de'], [['fr-FR', 'de'], 'de'], [['fr-FR'], 'en']]) {
+      for (const [languages, expected] of [[['de-AT', 'en'], 'de'], [['pt-BR', 'fr', 'de'], 'fr'],
+        [['en-GB', 'pl'], 'en'], [['pt-BR'], 'en']]) {
         const page = await browser.newPage();
         await page.evaluateOnNewDocument((list) => {
           Object.defineProperty(navigator, 'languages', { get: () => list });
