@@ -133,7 +133,7 @@ describe('the page\'s own list of languages, in Chromium', () => {
       await conversions(page, 4);
       const outcomes = await page.$$eval('.outcome', (elements) => elements.map((e) => e.textContent));
       assert.deepEqual(outcomes, Object.keys(pings).map((n) => found('pl', Number(n))));
-      assert.deepEqual(new Set(outcomes.map((o) => o.replace(/^\d+ /, ''))).size, 3, 'three forms');
+      assert.equal(new Set(outcomes.map((o) => o.replace(/\d+/, ''))).size, 3, 'three forms');
     } finally {
       await browser.close();
     }
