@@ -90,6 +90,18 @@ async function checkExample(page, language) {
   assert.deepEqual(await violations(page), [], `${language}: accessibility`);
 }
 
+test('every translation of the page keeps the placeholders of its English', () => {
+  const names = (text) => (text.match(/\{\w+\}/g) ?? []).sort().join(' ');
+  for (const language of languages) {
+    for (const e of template) {
+      const key = e.context === undefined ? e.id : `${e.context}\u0004${e.id}`;
+      for (const translated of [tables[language][key]].flat()) {
+        assert.equal(names(translated), names(e.id), `${language}: "${translated}" for "${e.id}"`);
+      }
+    }
+  }
+});
+
 for (const name of browserNames) {
   describe(`the page in every language, in ${name}`, () => {
     for (const language of languages) {
