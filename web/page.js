@@ -138,15 +138,18 @@
   const memoryBudget = 256 * 1024 * 1024;
   let inMemory = 0;
 
+  // A size as the page's language writes it ("1.5 MB", "1,5 Mo"): in the
+  // decimal units, which are the ones the browser names in every language.
   function formatBytes(n) {
-    const units = ['B', 'KiB', 'MiB', 'GiB', 'TiB'];
+    const units = ['byte', 'kilobyte', 'megabyte', 'gigabyte', 'terabyte'];
     let unit = 0;
-    while (n >= 1024 && unit < units.length - 1) {
-      n /= 1024;
+    while (n >= 1000 && unit < units.length - 1) {
+      n /= 1000;
       unit += 1;
     }
-    const digits = unit === 0 ? 0 : 1;
-    return `${n.toLocaleString(language, { maximumFractionDigits: digits })} ${units[unit]}`;
+    return new Intl.NumberFormat(language, {
+      style: 'unit', unit: units[unit], unitDisplay: 'short', maximumFractionDigits: unit === 0 ? 0 : 1,
+    }).format(n);
   }
 
   // A capture file, which routers now save instead of a dump, begins with
