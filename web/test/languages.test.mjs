@@ -2,9 +2,9 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The page in every language of po/: in Chromium and Firefox, chosen by the
-// language the browser says its user prefers, and in Chromium from the
-// page's own list. In each, no text the page shows or announces is left in
+// The page in every language of po/, in Chromium and Firefox: chosen by
+// the language the browser says its user prefers, and from the page's own
+// list. In each, no text the page shows or announces is left in
 // English (trovik's own messages aside, which are the command line's), a
 // conversion's outcome is told in that language, Polish by its three
 // plural forms, and axe-core finds no violation. The expected texts are the
@@ -116,27 +116,27 @@ for (const name of browserNames) {
         }
       });
     }
+
+    test('its own list names each language in itself, and changes every text', async () => {
+      const browser = await launch(name, temporaryDirectory('languages-downloads'), 'en');
+      try {
+        const { page } = await openPage(browser, fileUrl());
+        const names = await page.$$eval('#language option', (options) => options.map((o) => [o.value, o.textContent]));
+        assert.deepEqual(names, [['en', 'English'],
+          ...languages.map((l) => [l, tables[l]['the name of this language\u0004English']])]);
+        for (const language of languages) {
+          await page.select('#language', language);
+          await checkExample(page, language);
+          await page.reload();
+        }
+      } finally {
+        await browser.close();
+      }
+    });
   });
 }
 
-describe('the page\'s own list of languages, in Chromium', () => {
-  test('names each language in itself, and changes every text', async () => {
-    const browser = await launch('chromium', temporaryDirectory('languages-downloads'), 'en');
-    try {
-      const { page } = await openPage(browser, fileUrl());
-      const names = await page.$$eval('#language option', (options) => options.map((o) => [o.value, o.textContent]));
-      assert.deepEqual(names, [['en', 'English'],
-        ...languages.map((l) => [l, tables[l]['the name of this language\u0004English']])]);
-      for (const language of languages) {
-        await page.select('#language', language);
-        await checkExample(page, language);
-        await page.reload();
-      }
-    } finally {
-      await browser.close();
-    }
-  });
-
+describe('plural forms, in Chromium', () => {
   test('tells 1, 2, 5 and 22 packets in Polish by their plural forms', async () => {
     const browser = await launch('chromium', temporaryDirectory('languages-downloads'), 'pl');
     try {
