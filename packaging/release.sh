@@ -46,17 +46,29 @@ cp wireshark/trovik.lua "$dist/trovik.lua"
 # Each Debian architecture: its multiarch triplet, which names its
 # toolchain file (none for the machine's own) and the folder under which
 # Debian's Wireshark of that architecture loads Lua plugins.
+# trovik reads files that other people send its users: its packages are
+# hardened as Debian builds its own, with every feature dpkg-buildflags has
+# for the architecture, and the stack clash protection newer dpkg adds.
+# Control-flow protection would need Debian 12's C library start files to
+# carry it, which they do not.
+hardening() {
+  eval "$(DEB_HOST_ARCH=$1 DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+  export CFLAGS="$CPPFLAGS $CFLAGS -fstack-clash-protection" CXXFLAGS="$CPPFLAGS $CXXFLAGS -fstack-clash-protection"
+}
 for arch in amd64 arm64 armhf; do
   step "the Debian package for $arch"
   multiarch=$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH)
   toolchain=()
   [ "$arch" = "$(dpkg --print-architecture)" ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE="cmake/$multiarch.cmake")
-  cmake -S . -B "$builds/$arch" "${toolchain[@]}" -DBUILD_TESTING=OFF -DTROVIK_PAGE="$page" \
-    -DTROVIK_WIRESHARK_PLUGIN_DIR="/usr/lib/$multiarch/wireshark/plugins" >/dev/null
-  cmake --build "$builds/$arch" -j "$jobs"
-  # dpkg-shlibdeps reads the dependencies off the target's own libraries
-  # (libc6:ARCH and the like, installed beside the machine's own).
-  (cd "$builds/$arch" && DEB_HOST_ARCH=$arch cpack -G DEB -B "$builds/$arch/package" >/dev/null)
+  (
+    hardening "$arch"
+    cmake -S . -B "$builds/$arch" "${toolchain[@]}" -DBUILD_TESTING=OFF -DTROVIK_PAGE="$page" \
+      -DTROVIK_WIRESHARK_PLUGIN_DIR="/usr/lib/$multiarch/wireshark/plugins" >/dev/null
+    cmake --build "$builds/$arch" -j "$jobs"
+    # dpkg-shlibdeps reads the dependencies off the target's own libraries
+    # (libc6:ARCH and the like, installed beside the machine's own).
+    cd "$builds/$arch" && DEB_HOST_ARCH=$arch cpack -G DEB -B "$builds/$arch/package" >/dev/null
+  )
   cp "$builds/$arch/package/trovik_${version}_$arch.deb" "$dist/"
 done
 
@@ -68,7 +80,8 @@ cmake --build "$builds/windows" -j "$jobs" --target all installer
 cp "$builds/windows/trovik-$version-win64-setup.exe" "$builds/windows/package/trovik-$version-win64.zip" "$dist/"
 
 step "the source"
-git archive --format=tar.gz --prefix="trovik-$version/" -o "$dist/trovik-$version.tar.gz" HEAD
+# git archive writes its entries group-writable unless told otherwise.
+git -c tar.umask=0022 archive --format=tar.gz --prefix="trovik-$version/" -o "$dist/trovik-$version.tar.gz" HEAD
 
 (cd "$dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | LC_ALL=C sort |
   xargs sha256sum >SHA256SUMS)

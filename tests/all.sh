@@ -95,16 +95,20 @@ wineserver -k || true
 rm -rf "$WINEPREFIX"
 unset WINEPREFIX
 
-step "the release: the README's command in two clones of HEAD at other paths, the same bytes"
+step "the release: the README's command in two clones of HEAD at other paths and umasks, the same bytes"
 # A tree from the source tarball has no history to clone.
 if git rev-parse --verify -q HEAD >/dev/null 2>&1; then
   release_command=$(bash tests/readme_command.sh release)
   release_work=$(mktemp -d)
   commit=$(git rev-parse HEAD)
-  for clone in first second/deeper; do
-    git clone -q . "$release_work/$clone"
-    git -C "$release_work/$clone" checkout -q "$commit"
-    (cd "$release_work/$clone" && bash -euo pipefail -c "$release_command")
+  # The second clone as a user whose group may write: its files are 0664.
+  for clone in first:0022 second/deeper:0002; do
+    (
+      umask "${clone#*:}"
+      git clone -q . "$release_work/${clone%:*}"
+      git -C "$release_work/${clone%:*}" checkout -q "$commit"
+      cd "$release_work/${clone%:*}" && bash -euo pipefail -c "$release_command"
+    )
   done
   cmp "$release_work/first/dist/SHA256SUMS" "$release_work/second/deeper/dist/SHA256SUMS" ||
     { echo "two clones gave different release files" >&2; exit 1; }

@@ -64,7 +64,8 @@ for field in 'Package: trovik' "Version: $version" 'Section: net' 'Depends: libc
   grep -q "^ $field" <<<"$info" || fail "control field missing: $field"
 done
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
-grep -q '^ Suggests: tshark | wireshark$' <<<"$info" || fail "no Suggests of tshark or wireshark"
+grep -q '^ Suggests: tshark | wireshark, xdg-utils$' <<<"$info" || fail "no Suggests of tshark or wireshark and xdg-utils"
+grep -q '^ Recommends:' <<<"$info" && fail "the package recommends: $(grep '^ Recommends:' <<<"$info")"
 grep -q '^ Enhances: tshark, wireshark$' <<<"$info" || fail "no Enhances of tshark and wireshark"
 grep '^ Depends:' <<<"$info" | grep -qE 'wireshark|tshark' && fail "the package depends on Wireshark"
 for path in ./usr/bin/trovik ./usr/share/man/man1/trovik.1.gz ./usr/share/doc/trovik/copyright \

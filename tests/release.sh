@@ -62,6 +62,19 @@ for arch in amd64 arm64 armhf; do
   done
   readelf -h "$root/usr/bin/trovik" | grep -q "Machine: *.*$machine" ||
     fail "the $arch package's trovik is for $(readelf -h "$root/usr/bin/trovik" | grep Machine)"
+  # Hardened as Debian's own packages: on this machine's architecture, as
+  # hardening-check reads it (its control-flow check aside, which no binary
+  # built on Debian 12 passes); on the others, bound at once and calling the
+  # stack protector's and the fortified functions' checks.
+  if [ "$arch" = "$(dpkg --print-architecture)" ]; then
+    hardening-check --nocfprotection "$root/usr/bin/trovik" >"$work/hardening" ||
+      fail "the $arch package's trovik is not hardened: $(grep -E ': no|unknown' "$work/hardening")"
+  else
+    readelf -d "$root/usr/bin/trovik" | grep -q 'FLAGS.*BIND_NOW' || fail "the $arch package's trovik binds lazily"
+    symbols=$(readelf --dyn-syms "$root/usr/bin/trovik")
+    grep -q __stack_chk_fail <<<"$symbols" || fail "the $arch package's trovik has no stack protector"
+    grep -q '__[a-z]*_chk' <<<"$symbols" || fail "the $arch package's trovik calls no fortified function"
+  fi
   cmp -s "$root/usr/share/trovik/convert.html" "$dist/trovik-$version-convert.html" ||
     fail "the $arch package's page is not the release's"
   grep -q 'License: Expat' "$root/usr/share/doc/trovik/copyright" || fail "$arch: the copyright names no licence"
