@@ -71,7 +71,7 @@ for arch in amd64 arm64 armhf; do
       fail "the $arch package's trovik is not hardened: $(grep -E ': no|unknown' "$work/hardening")"
   else
     readelf -d "$root/usr/bin/trovik" | grep -q 'FLAGS.*BIND_NOW' || fail "the $arch package's trovik binds lazily"
-    symbols=$(readelf --dyn-syms "$root/usr/bin/trovik")
+    symbols=$(readelf --dyn-syms -W "$root/usr/bin/trovik")
     grep -q __stack_chk_fail <<<"$symbols" || fail "the $arch package's trovik has no stack protector"
     grep -q '__[a-z]*_chk' <<<"$symbols" || fail "the $arch package's trovik calls no fortified function"
   fi
