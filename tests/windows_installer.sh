@@ -159,6 +159,13 @@ for value in 'DisplayName    REG_SZ    trovik' "DisplayVersion    REG_SZ    $ver
              'QuietUninstallString    REG_SZ    "C:\users\'; do
   grep -qF "$value" <<<"$entry" || fail "the Apps entry lacks $value: $entry"
 done
+# The installer's version details, as Properties shows them: in English,
+# with trovik.exe's copyright line.
+details() { wrestool -x --raw -t 16 "$1" | strings -el; }
+copyright() { details "$1" | sed -n '/^LegalCopyright$/{n;p}'; }
+details "$installer" | grep -q '^0409' || fail "the installer's version details are not English: $(details "$installer")"
+[ "$(copyright "$installer")" = "$(copyright "$build/trovik.exe")" ] ||
+  fail "the installer's copyright is '$(copyright "$installer")'"
 icon=$(sed -n 's/^ *DisplayIcon *REG_SZ *\(.*\),0$/\1/p' <<<"$entry")
 [ -n "$icon" ] && [ -f "$(winepath -u "$icon" 2>/dev/null)" ] || fail "the Apps entry's icon is '$icon'"
 
@@ -234,4 +241,21 @@ environment_as_saved || fail "a long PATH was rewritten"
 run "$(winepath -w "$programs/uninstall.exe") /S"
 environment_as_saved || fail "a long PATH was rewritten by the uninstall"
 
-echo "the installer puts trovik in place, a double-click opens a dump in Wireshark, the uninstall leaves no trace"
+# Choices stay, with Wireshark installed: a plugin left out (/NOWIRESHARK)
+# stays out when trovik is installed again, until /WIRESHARK; the user's own
+# program for .avm stays through the install and the uninstall.
+avm_program() { win reg query 'HKCU\Software\Classes\.avm' /ve | sed -n 's/^ *(Default) *REG_SZ *//p'; }
+wine reg add 'HKCU\Software\Classes\.avm' /ve /d other.program /f >/dev/null 2>&1
+run "$(winepath -w "$installer") /S /NOWIRESHARK"
+[ -f "$programs/trovik.exe" ] && [ ! -e "$plugins/trovik.lua" ] || fail "/NOWIRESHARK put the plugin in"
+run "$(winepath -w "$installer") /S"
+[ -f "$programs/trovik.exe" ] && [ ! -e "$plugins/trovik.lua" ] ||
+  fail "installed again, trovik put back the plugin left out before"
+run "$(winepath -w "$installer") /S /WIRESHARK"
+[ -f "$plugins/trovik.lua" ] || fail "/WIRESHARK put no plugin in"
+[ "$(avm_program)" = other.program ] || fail "the install made .avm open with $(avm_program)"
+run "$(winepath -w "$programs/uninstall.exe") /S"
+[ "$(avm_program)" = other.program ] || fail "the uninstall took the user's program for .avm: $(avm_program)"
+wine reg delete 'HKCU\Software\Classes\.avm' /f >/dev/null 2>&1
+
+echo "the installer puts trovik in place, a double-click opens a dump in Wireshark, the uninstall leaves no trace; choices stay"

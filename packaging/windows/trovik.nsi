@@ -52,12 +52,6 @@ InstallDir "$LOCALAPPDATA\Programs\trovik"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "trovik ${VERSION}"
 VIProductVersion "${VERSION}.0"
-VIAddVersionKey /LANG=0 "ProductName" "trovik"
-VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=0 "FileDescription" "trovik ${VERSION} setup"
-VIAddVersionKey /LANG=0 "CompanyName" "the trovik developers"
-VIAddVersionKey /LANG=0 "LegalCopyright" "2026 the trovik developers"
 
 !define MUI_ABORTWARNING
 !define MUI_ICON "${ICON}"
@@ -83,6 +77,14 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "2026 the trovik developers"
 ; Every other language the installer speaks, and its texts, from po/.
 !include "${TRANSLATIONS}"
 !include "${__FILEDIR__}\texts.nsh"
+
+; Version details as trovik.exe has them, in English.
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "trovik"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "trovik ${VERSION} setup"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "the trovik developers"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (c) 2026 the trovik developers. MIT licence."
 
 Var ReaderDescription
 
@@ -242,27 +244,45 @@ Section "$(ReaderName)" SecReader
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "WiresharkReader" 1
 
   WriteRegStr HKCU "${CLASSES}\.avm\OpenWithProgids" "${WIRESHARK_PROGID}" ""
-  ; HKCR merges the user's classes with the machine's: a default from either
-  ; stays.
-  ReadRegStr $0 HKCR ".avm" ""
+  ; A program the user or the machine has for .avm stays theirs. Each key is
+  ; read itself: Windows merges them in HKCR, Wine does not.
+  ReadRegStr $0 HKCU "${CLASSES}\.avm" ""
+  ReadRegStr $1 HKLM "${CLASSES}\.avm" ""
   ${If} $0 == ""
+  ${AndIf} $1 == ""
     WriteRegStr HKCU "${CLASSES}\.avm" "" "${WIRESHARK_PROGID}"
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "AvmDefault" 1
   ${EndIf}
   System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i 0, p 0, p 0)'
 SectionEnd
 
+; The Wireshark plugin is chosen where Wireshark is installed, or, where
+; trovik is installed already, as it was chosen then; /WIRESHARK and
+; /NOWIRESHARK choose for a silent install.
 Function .onInit
   StrCpy $ReaderDescription "$(ReaderText)"
   Call FindWireshark
+  StrCpy $4 $0
   ${If} $0 == 0
     StrCpy $ReaderDescription "$(ReaderTextMissing)"
-    ${GetParameters} $1
-    ClearErrors
-    ${GetOptions} $1 "/WIRESHARK" $2
-    ${If} ${Errors}
-      !insertmacro UnselectSection ${SecReader}
-    ${EndIf}
+  ${EndIf}
+  ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $1 != ""
+    ReadRegDWORD $4 HKCU "${UNINSTALL_KEY}" "WiresharkReader"
+  ${EndIf}
+  ${GetParameters} $1
+  ClearErrors
+  ${GetOptions} $1 "/WIRESHARK" $2
+  ${IfNot} ${Errors}
+    StrCpy $4 1
+  ${EndIf}
+  ClearErrors
+  ${GetOptions} $1 "/NOWIRESHARK" $2
+  ${IfNot} ${Errors}
+    StrCpy $4 0
+  ${EndIf}
+  ${If} $4 != 1
+    !insertmacro UnselectSection ${SecReader}
   ${EndIf}
 FunctionEnd
 
