@@ -258,4 +258,30 @@ run "$(winepath -w "$programs/uninstall.exe") /S"
 [ "$(avm_program)" = other.program ] || fail "the uninstall took the user's program for .avm: $(avm_program)"
 wine reg delete 'HKCU\Software\Classes\.avm' /f >/dev/null 2>&1
 
-echo "the installer puts trovik in place, a double-click opens a dump in Wireshark, the uninstall leaves no trace; choices stay"
+# A folder the installer cannot write (a read-only file system, which stops
+# even root, as the tests run Wine): a silent install there fails with
+# status 2 and changes nothing, the working install before it included.
+run "$(winepath -w "$installer") /S"
+readonly="$WINEPREFIX/drive_c/ReadOnly"
+mkdir "$readonly"
+mount -t tmpfs -o ro,size=64k tmpfs "$readonly" || fail "could not mount a read-only folder for the test"
+reg_export "$apps\\trovik" "$work/entry-before.reg"
+save_environment
+files >"$work/files-before"
+status=0
+wine "$installer" /S '/D=C:\ReadOnly\trovik' </dev/null >/dev/null 2>&1 || status=$?
+wineserver -w
+files >"$work/files-after"
+umount "$readonly"
+rmdir "$readonly"
+[ "$status" -eq 2 ] || fail "a silent install into a folder it cannot write exited with $status"
+cmp -s "$work/files-before" "$work/files-after" ||
+  fail "the failed install changed files: $(diff "$work/files-before" "$work/files-after" | head -5)"
+reg_export "$apps\\trovik" "$work/entry-after.reg"
+cmp -s "$work/entry-before.reg" "$work/entry-after.reg" || fail "the failed install changed the Apps entry"
+environment_as_saved || fail "the failed install changed PATH"
+run "$(winepath -w "$programs/uninstall.exe") /S"
+[ ! -e "$programs" ] || fail "after the failed install, the earlier one no longer uninstalls"
+
+echo "the installer puts trovik in place, a double-click opens a dump in Wireshark, the uninstall leaves no trace;" \
+  "choices stay; a folder it cannot write fails the install and changes nothing"

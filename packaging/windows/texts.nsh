@@ -33,4 +33,8 @@ LangString LicenceBottom ${LANG_ENGLISH} "There is nothing to accept: click Next
 # TRANSLATORS: a tick box on the last page.
 LangString OpenPage ${LANG_ENGLISH} "Open the trovik page in your browser"
 # TRANSLATORS: keep $INSTDIR as it is: the installer puts the folder there.
+# Shown, or written for a silent install, when the chosen folder cannot be
+# written; the earlier install, if any, is left as it was.
+LangString CannotWrite ${LANG_ENGLISH} 'trovik cannot be installed in $INSTDIR, which cannot be written to. Nothing was changed: choose another folder.'
+# TRANSLATORS: keep $INSTDIR as it is: the installer puts the folder there.
 LangString PathTooLong ${LANG_ENGLISH} 'Your PATH is too long to be extended safely, so it was left as it is. To run trovik from anywhere, add $INSTDIR to it yourself.'

@@ -47,6 +47,8 @@ SetDateSave off
 !define PATH_ROOM 1023
 
 Name "trovik ${VERSION}"
+; A file that cannot be written is never skipped: the install stops.
+AllowSkipFiles off
 OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\trovik"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
@@ -196,6 +198,19 @@ FunctionEnd
 
 Section "$(CoreName)" SecCore
   SectionIn RO
+  ; A folder that cannot be written ends the install before anything has
+  ; changed, an earlier install included; a silent install would otherwise
+  ; go on past every write that failed, and report success. Abort makes
+  ; the exit status 2.
+  ClearErrors
+  CreateDirectory "$INSTDIR"
+  FileOpen $0 "$INSTDIR\trovik-write-test.tmp" w
+  ${If} ${Errors}
+    MessageBox MB_OK|MB_ICONSTOP "$(CannotWrite)" /SD IDOK
+    Abort "$(CannotWrite)"
+  ${EndIf}
+  FileClose $0
+  Delete "$INSTDIR\trovik-write-test.tmp"
   Call RemovePrevious
   SetOutPath "$INSTDIR"
   File "${STAGE}\trovik.exe"
