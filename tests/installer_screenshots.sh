@@ -20,7 +20,7 @@ source=$(cd "$3" && pwd)
 mkdir -p "$out"
 work=$(mktemp -d)
 export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-languages=$(grep -v -e '^#' -e '^$' "$source/po/LINGUAS")
+languages=$(grep -v -e '^#' -e '^$' "$source/po/LINGUAS" || true)
 cleanup() {
   for language in en $languages; do WINEPREFIX=$work/prefix-$language wineserver -k 2>/dev/null || true; done
   rm -rf "$work"

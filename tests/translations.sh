@@ -22,7 +22,7 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 po=$source/po
 
-languages=$(grep -v -e '^#' -e '^$' "$po/LINGUAS")
+languages=$(grep -v -e '^#' -e '^$' "$po/LINGUAS" || true)
 for file in "$po"/*.po; do
   grep -qx "$(basename "$file" .po)" <<<"$languages" || fail "$(basename "$file") is not in po/LINGUAS"
 done

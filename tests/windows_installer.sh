@@ -283,5 +283,15 @@ environment_as_saved || fail "the failed install changed PATH"
 run "$(winepath -w "$programs/uninstall.exe") /S"
 [ ! -e "$programs" ] || fail "after the failed install, the earlier one no longer uninstalls"
 
+# A folder in quotes, as PowerShell users write it, which NSIS itself would
+# pass over for the default folder: the installer refuses with status 2, and
+# installs nothing anywhere.
+status=0
+wine cmd /c "$(winepath -w "$installer") /S \"/D=C:\\Other Place\\quoted\"" </dev/null >/dev/null 2>&1 || status=$?
+wineserver -w
+[ "$status" -eq 2 ] || fail "with the folder in quotes, the installer exited with $status"
+[ ! -e "$programs" ] && [ ! -e "$WINEPREFIX/drive_c/Other Place/quoted" ] ||
+  fail "with the folder in quotes, the installer installed: $(ls "$programs" "$WINEPREFIX/drive_c/Other Place" 2>&1)"
+
 echo "the installer puts trovik in place, a double-click opens a dump in Wireshark, the uninstall leaves no trace;" \
-  "choices stay; a folder it cannot write fails the install and changes nothing"
+  "choices stay; a folder it cannot write, or one in quotes, fails the install and changes nothing"

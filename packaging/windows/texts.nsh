@@ -36,5 +36,8 @@ LangString OpenPage ${LANG_ENGLISH} "Open the trovik page in your browser"
 # Shown, or written for a silent install, when the chosen folder cannot be
 # written; the earlier install, if any, is left as it was.
 LangString CannotWrite ${LANG_ENGLISH} 'trovik cannot be installed in $INSTDIR, which cannot be written to. Nothing was changed: choose another folder.'
+# TRANSLATORS: shown, or written for a silent install, when the folder was
+# given in quotes; the command line stays as it is: keep /D= and the example.
+LangString QuotedFolder ${LANG_ENGLISH} "/D= names the folder without quotes, last on the command line, even where it holds spaces: /D=C:\Program Files\trovik. Nothing was changed."
 # TRANSLATORS: keep $INSTDIR as it is: the installer puts the folder there.
 LangString PathTooLong ${LANG_ENGLISH} 'Your PATH is too long to be extended safely, so it was left as it is. To run trovik from anywhere, add $INSTDIR to it yourself.'

@@ -57,6 +57,8 @@ VIProductVersion "${VERSION}.0"
 
 !define MUI_ABORTWARNING
 !define MUI_ICON "${ICON}"
+; trovik's own picture beside the welcome and finish pages, not NSIS's.
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${SIDE}"
 !define MUI_UNICON "${ICON}"
 ; MIT asks nothing to be accepted: the licence is shown, and Next goes on.
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
@@ -286,6 +288,15 @@ Function .onInit
     ReadRegDWORD $4 HKCU "${UNINSTALL_KEY}" "WiresharkReader"
   ${EndIf}
   ${GetParameters} $1
+  ; NSIS takes /D= only unquoted and last; one in quotes, as PowerShell
+  ; users write it, would be passed over for the default folder.
+  ClearErrors
+  ${WordFind} "$1" '"/D=' "E+1{" $2
+  ${IfNot} ${Errors}
+    MessageBox MB_OK|MB_ICONSTOP "$(QuotedFolder)" /SD IDOK
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
   ClearErrors
   ${GetOptions} $1 "/WIRESHARK" $2
   ${IfNot} ${Errors}
