@@ -6,8 +6,7 @@
 
 # The Debian packages that building trovik and running every check need, in
 # the one list that the test command (tests/all.sh) uses. Installs the
-# missing ones when run as root; otherwise prints the apt-get line that
-# would, and fails. Then proves that the tools the checks drive really start
+# missing ones when run as root; otherwise says so, and fails. Then proves that the tools the checks drive really start
 # (tests/tools_start.sh), naming any that does not. The page's tests also
 # need npm packages, which tests/all.sh installs from web/package-lock.json.
 set -euo pipefail
@@ -36,36 +35,39 @@ packages=(
 # Debian ships npm apart from nodejs; a Node.js from elsewhere carries its
 # own and conflicts with Debian's.
 command -v npm >/dev/null || packages+=(npm)
-# With armhf added, apt meets wine64's recommendation of wine32 with
-# wine32:armhf, and /usr/bin/wine then prefers that ARM loader to the amd64
-# one: every Windows program fails with "Exec format error". It is never
-# installed, and removed where an earlier install left it.
-unwanted=(wine32:armhf)
+# The Arm packages' dependencies are read off Arm's own libraries, which
+# install beside the machine's as packages of a foreign architecture.
+foreign=(arm64 armhf)
+# Wine stays the machine's own architecture. Left to itself, apt meets
+# wine64's recommendation of wine32 with wine32:armhf once armhf is added,
+# and /usr/bin/wine then prefers that ARM loader: every Windows program
+# fails with "Exec format error". apt is told never to install a Wine
+# package of a foreign architecture, and one an earlier install left goes.
+pin=/etc/apt/preferences.d/trovik-foreign-wine
+pin_text=$(printf 'Package:%s\nPin: version *\nPin-Priority: -1\n' "$(printf ' *wine*:%s' "${foreign[@]}")")
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 missing=()
 for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
-stray=()
-for p in "${unwanted[@]}"; do installed "$p" && stray+=("$p"); done
+mapfile -t stray < <(dpkg-query -W -f='${db:Status-Abbrev}${binary:Package}\n' '*wine*' 2>/dev/null |
+  awk -v foreign=" ${foreign[*]} " '$1 == "ii" && split($2, name, ":") == 2 && index(foreign, " " name[2] " ") {print $2}')
 here=$(dirname "$0")
-if [ ${#missing[@]} -eq 0 ] && [ ${#stray[@]} -eq 0 ]; then
+if [ ${#missing[@]} -eq 0 ] && [ ${#stray[@]} -eq 0 ] && [ "$(cat "$pin" 2>/dev/null)" = "$pin_text" ]; then
   exec bash "$here/tools_start.sh"
 fi
 
-command="dpkg --add-architecture arm64 && dpkg --add-architecture armhf && apt-get update && apt-get install -y ${missing[*]} ${unwanted[*]/%/-}"
 if [ "$(id -u)" -ne 0 ]; then
-  echo "The checks need Debian packages that are not installed. As root, run:" >&2
-  echo "  $command" >&2
+  echo "The checks need Debian packages that are not installed${stray[*]:+, and Wine of another architecture (${stray[*]}) removed}." >&2
+  echo "As root, run: bash $0" >&2
   exit 1
 fi
-echo "+ $command"
+echo "+ apt-get install ${missing[*]} ${stray[*]/%/-}"
 export DEBIAN_FRONTEND=noninteractive
-# The Arm packages' dependencies are read off Arm's own libraries, which
-# install beside the machine's as packages of a foreign architecture.
-for arch in arm64 armhf; do
+printf '%s\n' "$pin_text" >"$pin"
+for arch in "${foreign[@]}"; do
   dpkg --print-foreign-architectures | grep -qx "$arch" || dpkg --add-architecture "$arch"
 done
 # Another apt at work on the machine holds its lock a while; wait for it
 # rather than fail.
 apt-get update -q -o DPkg::Lock::Timeout=600
-apt-get install -y -q -o DPkg::Lock::Timeout=600 "${missing[@]}" "${unwanted[@]/%/-}"
+apt-get install -y -q -o DPkg::Lock::Timeout=600 "${missing[@]}" "${stray[@]/%/-}"
 exec bash "$here/tools_start.sh"
