@@ -38,14 +38,10 @@ security=${security:-http://deb.debian.org/debian-security}
 # Not under /tmp, which a check may mount a small file system over.
 root=$(mktemp -d /var/tmp/debian-root.XXXXXX)
 chmod 755 "$root"
-mounted=()
 teardown() {
-  local status=$? i
-  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-    umount -l "${mounted[i]}" 2>/dev/null || true
-  done
-  # Whatever a command inside mounted and left (a check's tmpfs, a root
-  # of its own) goes too, deepest first.
+  local status=$?
+  # Every file system mounted in the root, ours and whatever a command inside
+  # mounted and left (a check's tmpfs, a root of its own), deepest first.
   awk -v root="$root/" 'index($2, root) == 1 {print $2}' /proc/self/mounts | sort -r |
     while read -r point; do umount -l "$point" 2>/dev/null || true; done
   if [ "${DEBIAN_ROOT_KEEP:-}" = 1 ]; then
@@ -60,10 +56,6 @@ teardown() {
 }
 trap teardown EXIT
 trap 'exit 130' INT TERM
-mount_in() {
-  mount "$@"
-  mounted+=("${*: -1}")
-}
 
 variant=()
 [ -n "${DEBIAN_ROOT_VARIANT:-}" ] && variant=(--variant="$DEBIAN_ROOT_VARIANT")
@@ -72,14 +64,13 @@ debootstrap "${variant[@]}" --include=ca-certificates "$suite" "$root" "$mirror"
   { tail -20 "$root.log" >&2; rm -f "$root.log"; exit 1; }
 rm -f "$root.log"
 
-suites="$suite"
-# The development release has neither updates nor security suites.
-if [ "$suite" != sid ] && [ "$suite" != unstable ]; then
-  suites="$suite $suite-updates"
-fi
 {
-  for s in $suites; do echo "deb $mirror $s main"; done
-  [ "$suites" = "$suite" ] || echo "deb $security $suite-security main"
+  echo "deb $mirror $suite main"
+  # The development release has neither updates nor security suites.
+  if [ "$suite" != sid ] && [ "$suite" != unstable ]; then
+    echo "deb $mirror $suite-updates main"
+    echo "deb $security $suite-security main"
+  fi
 } >"$root/etc/apt/sources.list"
 apt-config dump | grep -E '^Acquire::[a-z]+::Proxy ' >"$root/etc/apt/apt.conf.d/01proxy" || rm -f "$root/etc/apt/apt.conf.d/01proxy"
 # A root that is thrown away needs no fsync after every file dpkg writes,
@@ -93,12 +84,12 @@ if compgen -G '/usr/local/share/ca-certificates/*' >/dev/null; then
   chroot "$root" update-ca-certificates >/dev/null 2>&1
 fi
 
-mount_in -t proc proc "$root/proc"
-mount_in -t sysfs -o ro sysfs "$root/sys"
-mount_in -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts"
+mount -t proc proc "$root/proc"
+mount -t sysfs -o ro sysfs "$root/sys"
+mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts"
 ln -sf pts/ptmx "$root/dev/ptmx"
 mkdir -p "$root/dev/shm"
-mount_in -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
+mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
 
 mkdir -p "$root/build"
 for path in "$@"; do cp -a "$path" "$root/build/"; done

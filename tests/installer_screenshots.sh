@@ -39,9 +39,7 @@ for language in $languages; do
     [ -d "$work/locales/$locale" ] || fail "localedef could not make $locale"
 done
 # A text of the installer's in a language, as its PO file has it.
-installer_text() {
-  msggrep -J -E -e "^$2\$" "$source/po/$1.po" | msgattrib --no-wrap | sed -n 's/^msgstr "\(.*\)"$/\1/p' | tail -1
-}
+installer_text() { bash "$source/po/text.sh" "$source/po/$1.po" -c "$2"; }
 
 # A folder Windows names by a variable, as a Linux path.
 unix_path() { winepath -u "$(wine cmd /c echo "$1" 2>/dev/null | tr -d '\r')" 2>/dev/null; }
@@ -57,6 +55,7 @@ find_window() {
   return 1
 }
 
+title="trovik $(dpkg-parsechangelog -l "$source/packaging/changelog" -SVersion)"
 for language in en $languages; do
   if [ "$language" = en ]; then
     locale=C.UTF-8 manual='trovik manual' comment='Convert AVM capture dumps into pcap files in your browser'
@@ -64,7 +63,6 @@ for language in en $languages; do
     locale=$(locale_of "$language") manual=$(installer_text "$language" Manual)
     comment=$(installer_text "$language" PageComment)
   fi
-  title="trovik $(dpkg-parsechangelog -l "$source/packaging/changelog" -SVersion)"
   export WINEPREFIX=$work/prefix-$language LOCPATH=$work/locales LC_ALL=$locale
   wineboot -i >/dev/null 2>&1
   wineserver -w

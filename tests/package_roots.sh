@@ -18,9 +18,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Each language's name for the dump's type, as its PO file gives it.
 for language in $(grep -v -e '^#' -e '^$' "$source/po/LINGUAS"); do
-  name=$(msggrep --no-wrap -K -E -e '^AVM capture dump$' "$source/po/$language.po" |
-    sed -n 's/^msgstr "\(.*\)"$/\1/p' | tail -1)
-  printf '%s\t%s\n' "$language" "$name"
+  printf '%s\t%s\n' "$language" "$(bash "$source/po/text.sh" "$source/po/$language.po" -i 'AVM capture dump')"
 done >"$work/type-names"
 for suite in "$@"; do
   DEBIAN_ROOT_VARIANT=minbase bash "$source/tests/debian_root.sh" "$suite" \

@@ -58,9 +58,9 @@ else
   try webkit "start its WebDriver" WebKitWebDriver --help
 fi
 
+printf '#include <stdio.h>\nint main(void) { puts("started"); return 0; }\n' >hello.c
 for kind in aarch64-linux-gnu:aarch64 arm-linux-gnueabihf:arm s390x-linux-gnu:s390x; do
   triplet=${kind%%:*}
-  printf '#include <stdio.h>\nint main(void) { puts("started"); return 0; }\n' >hello.c
   try "$triplet-gcc" "compile" "$triplet-gcc" hello.c -o "hello-$triplet" &&
     try "qemu-${kind##*:}" "run the $triplet program it built" "qemu-${kind##*:}" -L "/usr/$triplet" "./hello-$triplet" &&
     says started "qemu-${kind##*:}"
