@@ -10,6 +10,7 @@
 #   trovik-VERSION-win64-setup.exe, -win64.zip  Windows
 #   trovik-VERSION-convert.html, trovik.lua     the page and the Wireshark reader alone
 #   trovik-VERSION.tar.gz                       the source, as git archive gives it
+#                                               (from a clone only)
 #
 # Run on an amd64 Debian machine with tests/packages.sh's packages. Every
 # time stamped into a file is SOURCE_DATE_EPOCH, by default the latest
@@ -21,10 +22,16 @@ source=$(cd "$(dirname "$0")/.." && pwd)
 cd "$source"
 dist=$(realpath -m "${1:-dist}")
 # The files are built from the working tree and the source archive from the
-# commit: they are one release only where the two are the same.
-if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
-  echo "release.sh: the clone has uncommitted changes; commit them or build from a clean clone" >&2
-  exit 1
+# commit: they are one release only where the two are the same. The
+# unpacked source archive has no commit: from it, the same files but that
+# archive.
+clone=no
+if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$source" ]; then
+  clone=yes
+  if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+    echo "release.sh: the clone has uncommitted changes; commit them or build from a clean clone" >&2
+    exit 1
+  fi
 fi
 version=$(dpkg-parsechangelog -l packaging/changelog -SVersion)
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l packaging/changelog -STimestamp)}
@@ -79,9 +86,13 @@ cmake --build "$builds/windows" -j "$jobs" --target all installer
 (cd "$builds/windows" && cpack -G ZIP -B "$builds/windows/package" >/dev/null)
 cp "$builds/windows/trovik-$version-win64-setup.exe" "$builds/windows/package/trovik-$version-win64.zip" "$dist/"
 
-step "the source"
-# git archive writes its entries group-writable unless told otherwise.
-git -c tar.umask=0022 archive --format=tar.gz --prefix="trovik-$version/" -o "$dist/trovik-$version.tar.gz" HEAD
+if [ "$clone" = yes ]; then
+  step "the source"
+  # git archive writes its entries group-writable unless told otherwise.
+  git -c tar.umask=0022 archive --format=tar.gz --prefix="trovik-$version/" -o "$dist/trovik-$version.tar.gz" HEAD
+else
+  step "not the source archive: this tree is not a git clone"
+fi
 
 (cd "$dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | LC_ALL=C sort |
   xargs sha256sum >SHA256SUMS)

@@ -20,8 +20,9 @@
 #      in a Wine prefix of its own, and the same outputs and messages as the
 #      normal build on the same runs;
 #   6. the release, with the README's command, in two clones of HEAD: the
-#      same bytes from both, every file in order (tests/release.sh), and the
-#      test suite in the unpacked source tarball, which has no git history;
+#      same bytes from both, every file in order (tests/release.sh); in the
+#      unpacked source tarball, which has no git history, the test suite and
+#      the release, the same bytes again;
 #   7. reuse lint, clang-format, clang-tidy and cppcheck;
 #   8. the page in Chromium, Firefox and WebKit (headless, and Chromium with windows
 #      on a virtual X display for its save dialog), driven from Node.js with
@@ -120,6 +121,10 @@ if git rev-parse --verify -q HEAD >/dev/null 2>&1; then
   cmake -S "$tarball_tree" -B "$tarball_tree/build" -DBUILD_TESTING=ON >/dev/null
   cmake --build "$tarball_tree/build" -j "$jobs"
   ctest --test-dir "$tarball_tree/build" --output-on-failure -j "$jobs"
+  step "the release from the unpacked source tarball, as root unpacks it: the same bytes as from a clone"
+  (cd "$tarball_tree" && bash -euo pipefail -c "$release_command")
+  grep -v '\.tar\.gz$' "$release_work/first/dist/SHA256SUMS" | cmp - "$tarball_tree/dist/SHA256SUMS" ||
+    { echo "the source tarball gave other release files than a clone" >&2; exit 1; }
   rm -rf "$release_work"
 else
   echo "not checked: the release in two clones, which needs the git history this tree lacks"

@@ -8,10 +8,14 @@
 # the desktop's database for the file's type and its default application)
 # and waits for Wireshark's window titled with the dump's name, which
 # Wireshark shows once the dump is open. Then "Open With > trovik", as a
-# file manager runs it, opens the page in the browser (a stand-in that
-# notes what it was given), and so does a double-click once the file
-# manager has remembered that choice. The dump's icon is one the installed
-# theme holds. Run under xvfb-run, with trovik's package installed.
+# file manager runs it, converts the dump beside itself and opens the
+# capture with the desktop's application for capture files, and so does a
+# double-click once the file manager has remembered that choice; where it
+# cannot, a dialog says why in trovik's words. The menu entry alone opens
+# the page. Those applications and the dialog are stand-ins that note what
+# they were given. The dump's icon is one the installed theme holds. Run
+# under xvfb-run as a normal user, with trovik's package installed, on a
+# dump in a folder the user may write.
 #
 #   desktop_open.sh DUMP
 set -euo pipefail
@@ -19,7 +23,7 @@ dump=$1
 name=$(basename "$dump")
 work=$(mktemp -d)
 pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; chmod -R u+w "$work"; rm -rf "$work"' EXIT
 mkdir "$work/home"
 export HOME=$work/home
 
@@ -36,32 +40,74 @@ pid=$(xdotool getwindowpid "$window")
 kill "$pid" 2>/dev/null || true
 pid=
 
-# The browser: whatever opens a page, here a stand-in that notes its file.
-mkdir -p "$HOME/.local/share/applications" "$HOME/.config"
-printf '#!/bin/sh\necho "$1" >>"%s"\n' "$work/opened" >"$work/browser"
-chmod +x "$work/browser"
-printf '[Desktop Entry]\nType=Application\nName=Browser\nExec=%s %%f\nMimeType=text/html;\n' "$work/browser" \
-  >"$HOME/.local/share/applications/browser.desktop"
-printf '[Default Applications]\ntext/html=browser.desktop\n' >"$HOME/.config/mimeapps.list"
-page=/usr/share/trovik/convert.html
-# Waits for the stand-in to have opened the page $1 times in all.
-opened() {
-  for _ in $(seq 1 40); do
-    [ "$(grep -cx "$page" "$work/opened" 2>/dev/null)" = "$1" ] && return 0
+# What the desktop offers, as stand-ins that note what they were given: a
+# browser for pages, an application for capture files (Wireshark on a real
+# desktop) and zenity for dialogs, first on the PATH the launcher inherits.
+mkdir -p "$HOME/.local/share/applications" "$HOME/.config" "$work/bin"
+standin() {
+  printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$work/$1" >"$work/bin/$1"
+  chmod +x "$work/bin/$1"
+  [ -z "${2-}" ] || printf '[Desktop Entry]\nType=Application\nName=%s\nExec=%s %%f\nMimeType=%s;\n' \
+    "$1" "$work/bin/$1" "$2" >"$HOME/.local/share/applications/$1.desktop"
+}
+standin browser text/html
+standin captures application/vnd.tcpdump.pcap
+standin zenity
+export PATH=$work/bin:$PATH
+printf '[Default Applications]\ntext/html=browser.desktop\napplication/vnd.tcpdump.pcap=captures.desktop\n' \
+  >"$HOME/.config/mimeapps.list"
+# Waits until the stand-in $1 has been given $2 exactly $3 times in all.
+given() {
+  for _ in $(seq 1 60); do
+    [ "$(grep -cxF -- "$2" "$work/$1" 2>/dev/null)" = "$3" ] && return 0
     sleep 0.25
   done
-  return 1
+  echo "FAIL: $4; $1 was given: $(cat "$work/$1" 2>/dev/null)"
+  exit 1
 }
-gio launch /usr/share/applications/trovik.desktop "$dump" >"$work/log" 2>&1 ||
-  { echo "FAIL: Open With > trovik failed: $(cat "$work/log")"; exit 1; }
-opened 1 || { echo "FAIL: Open With > trovik opened: $(cat "$work/opened" 2>/dev/null)"; exit 1; }
-# As pcmanfm remembers the choice, in the user's own mimeapps.list.
+launch() { gio launch /usr/share/applications/trovik.desktop "$@" >"$work/log" 2>&1 ||
+  { echo "FAIL: the menu entry did not start: $(cat "$work/log")"; exit 1; }; }
+
+dir=$(dirname "$dump")
+capture="$dir/${name%.*}.pcap"
+trovik "$dump" "$work/expected.pcap" >"$work/expected.out"
+launch "$dump"
+given captures "$capture" 1 "Open With > trovik did not open the dump's capture"
+cmp -s "$capture" "$work/expected.pcap" || { echo "FAIL: Open With > trovik gave other bytes than trovik"; exit 1; }
+# The example has a damaged packet: the user is told, in trovik's words.
+grep -qF "$(grep 'lost due to garbage' "$work/expected.out")" "$work/zenity" ||
+  { echo "FAIL: no dialog told of the damaged packet: $(cat "$work/zenity" 2>/dev/null)"; exit 1; }
+launch "$dump"
+given captures "$capture" 2 "opened again, the dump did not give the capture it gave before"
+# A capture file of the user's own by that name is kept, and the next name taken.
+cp "$dump" "$work/own.avm"
+echo "the user's own" >"$work/own.pcap"
+launch "$work/own.avm"
+given captures "$work/own (2).pcap" 1 "beside a file of the user's, no capture was made under the next name"
+[ "$(cat "$work/own.pcap")" = "the user's own" ] || { echo "FAIL: the user's own.pcap was overwritten"; exit 1; }
+# A folder the user may not write: trovik's message in a dialog, and nothing written.
+mkdir "$work/readonly"
+cp "$dump" "$work/readonly/dump.avm"
+chmod a-w "$work/readonly"
+[ ! -w "$work/readonly" ] || { echo "FAIL: run this as a user who cannot write a read-only folder"; exit 1; }
+launch "$work/readonly/dump.avm"
+given zenity "--error --no-markup --title=trovik --text=dump.avm:" 1 "no dialog told why the dump could not be converted"
+grep -qF "Could not open '$work/readonly/dump.pcap'!" "$work/zenity" ||
+  { echo "FAIL: the dialog did not carry trovik's message: $(cat "$work/zenity")"; exit 1; }
+[ "$(ls "$work/readonly")" = dump.avm ] || { echo "FAIL: the read-only folder holds $(ls "$work/readonly")"; exit 1; }
+# As pcmanfm remembers the choice, in the user's own mimeapps.list: a
+# double-click then gives the capture too.
 printf 'application/x-avm-capture-dump=trovik.desktop\n' >>"$HOME/.config/mimeapps.list"
 xdg-open "$dump" >"$work/log" 2>&1 ||
   { echo "FAIL: with trovik remembered, a double-click failed: $(cat "$work/log")"; exit 1; }
-opened 2 || { echo "FAIL: with trovik remembered, a double-click opened: $(cat "$work/opened")"; exit 1; }
+given captures "$capture" 3 "with trovik remembered, a double-click did not open the capture"
+[ ! -e "$dir/${name%.*} (2).pcap" ] || { echo "FAIL: a dump opened again gave a second capture"; exit 1; }
+# From the menu, with no file, the page.
+launch
+given browser /usr/share/trovik/convert.html 1 "the menu entry did not open the page"
 
 icon=$(gio info -a standard::icon "$dump" | sed -n 's/^ *standard::icon: \([^,]*\).*/\1/p')
 compgen -G "/usr/share/icons/hicolor/*/mimetypes/$icon.*" >/dev/null ||
   { echo "FAIL: a dump's icon is '$icon', which the icon theme lacks"; exit 1; }
-echo "the desktop opened '$name' in Wireshark, Open With > trovik opens the page, and a dump shows the $icon icon"
+echo "the desktop opened '$name' in Wireshark, Open With > trovik its capture, the menu entry the page," \
+  "and a dump shows the $icon icon"

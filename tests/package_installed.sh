@@ -6,15 +6,16 @@
 
 # The package as a user meets it, in a Debian root of its own (it installs
 # and removes packages: never run it on a machine you use; see
-# tests/package_roots.sh). apt installs it with tshark, Wireshark and the
-# desktop's tools; then, as a normal user (Wireshark 4.4 and later load no
-# Lua plugin as root), trovik converts the example, tshark opens the dump
-# with no flag through the packaged reader and gives trovik's bytes, the
-# desktop knows the dump's type and opens it in Wireshark's window and the
-# page with "Open With" (tests/desktop_open.sh, on a virtual X display).
-# The type's name is in every language of TYPE_NAMES (lines of a language
-# and its name, tab between) in the database a file manager asks through
-# GLib. Removing the package takes the type away again.
+# tests/package_roots.sh). apt installs it alone, adding no other package,
+# and trovik converts the example. Then apt adds tshark, Wireshark and the
+# desktop's tools, and as a normal user (Wireshark 4.4 and later load no Lua
+# plugin as root) tshark opens the dump with no flag through the packaged
+# reader and gives trovik's bytes, and the desktop knows the dump's type and
+# opens it in Wireshark's window, and in its capture with "Open With"
+# (tests/desktop_open.sh, on a virtual X display). The type's name is in
+# every language of TYPE_NAMES (lines of a language and its name, tab
+# between) in the database a file manager asks through GLib. Removing the
+# package takes the type away again.
 #
 #   package_installed.sh DEB EXAMPLE DESKTOP_OPEN TYPE_NAMES
 set -euo pipefail
@@ -26,11 +27,6 @@ fail() { echo "FAIL: $(. /etc/os-release && echo "$PRETTY_NAME"): $*"; exit 1; }
 
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -q >/tmp/apt.log 2>&1 || fail "apt-get update: $(tail -5 /tmp/apt.log)"
-apt-get install -y -q "$deb" tshark wireshark xvfb xauth xdotool xdg-utils libglib2.0-bin \
-  shared-mime-info desktop-file-utils >/tmp/apt.log 2>&1 ||
-  fail "apt-get install of the package failed: $(tail -5 /tmp/apt.log)"
-version=$(tshark --version 2>/dev/null | head -1 | sed "s/ (Git.*//; s/\.$//")
-
 id user >/dev/null 2>&1 || useradd -m user
 work=$(runuser -u user -- mktemp -d)
 as_user() { runuser -u user -- env HOME="$work/home" "$@"; }
@@ -38,9 +34,20 @@ as_user mkdir "$work/home"
 cp "$example" "$work/example.avm"
 chmod a+r "$work/example.avm"
 
+# On a machine without a desktop, the package alone: apt, as a user runs it
+# (recommended packages included), adds nothing else to a minimal root.
+dpkg-query -W -f '${Package}\n' | sort >"$work/before"
+apt-get install -y -q "$deb" >/tmp/apt.log 2>&1 || fail "apt-get install of the package failed: $(tail -5 /tmp/apt.log)"
+added=$(dpkg-query -W -f '${Package}\n' | sort | comm -13 "$work/before" - | tr '\n' ' ')
+[ "$added" = "trovik " ] || fail "installing the package on a minimal root also installed: $added"
 as_user trovik "$work/example.avm" "$work/example.pcap" >"$work/out" ||
   fail "trovik failed on the example: $(cat "$work/out")"
 grep -qx Done "$work/out" || fail "trovik did not finish: $(cat "$work/out")"
+
+apt-get install -y -q tshark wireshark xvfb xauth xdotool xdg-utils libglib2.0-bin \
+  shared-mime-info desktop-file-utils >/tmp/apt.log 2>&1 ||
+  fail "apt-get install of the desktop's tools failed: $(tail -5 /tmp/apt.log)"
+version=$(tshark --version 2>/dev/null | head -1 | sed "s/ (Git.*//; s/\.$//")
 as_user tshark -r "$work/example.avm" -w "$work/tshark.pcap" -F pcap 2>"$work/tshark.err" ||
   fail "$version: tshark -r on the example failed: $(cat "$work/tshark.err")"
 cmp -s "$work/tshark.pcap" "$work/example.pcap" ||
@@ -65,6 +72,6 @@ dpkg -r trovik >/tmp/apt.log 2>&1 || fail "dpkg -r trovik failed: $(tail -5 /tmp
 [ "$(as_user xdg-mime query filetype "$dump")" != "$type" ] ||
   fail "the dump's type stayed behind after removing the package"
 tail -1 "$work/desktop.out"
-echo "$(. /etc/os-release && echo "$PRETTY_NAME"): installed with $version; trovik converts, tshark opens a dump" \
+echo "$(. /etc/os-release && echo "$PRETTY_NAME"): installed alone, trovik converts; with $version, tshark opens a dump" \
   "with no flag, a double-click opens it in Wireshark, the type is named in $(wc -l <"$type_names") languages;" \
   "removed, the type goes with it"

@@ -49,8 +49,10 @@ done
 if [ -n "$page" ]; then
   grep -qx "Exec=${prefix#"$work/dest"}/libexec/trovik/trovik-page %F" \
     "$prefix/share/applications/trovik.desktop" || fail "the menu entry does not run the installed launcher"
-  grep -qx "exec xdg-open '${prefix#"$work/dest"}/share/trovik/convert.html'" \
-    "$prefix/libexec/trovik/trovik-page" || fail "the launcher does not open the installed page"
+  grep -qx "page='${prefix#"$work/dest"}/share/trovik/convert.html'" \
+    "$prefix/libexec/trovik/trovik-page" || fail "the launcher does not name the installed page"
+  grep -qx "trovik='${prefix#"$work/dest"}/bin/trovik'" \
+    "$prefix/libexec/trovik/trovik-page" || fail "the launcher does not name the installed trovik"
 fi
 MANWIDTH=80 man -l "$prefix/share/man/man1/trovik.1.gz" 2>&1 | grep -q 'trovik infile outfile' ||
   fail "the installed manual page does not render"
