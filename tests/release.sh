@@ -28,6 +28,11 @@ expected=$(printf '%s\n' SHA256SUMS "trovik-$version-convert.html" "trovik-$vers
 [ "$(wc -l <"$dist/SHA256SUMS")" -eq $(($(wc -l <<<"$expected") - 1)) ] || fail "SHA256SUMS misses a file"
 
 cmp -s "$dist/trovik.lua" "$source/wireshark/trovik.lua" || fail "trovik.lua is not the source's"
+# Handed out alone, the reader carries what MIT asks to go with every copy:
+# the licence as LICENSE words it, copyright line and permission notice, in
+# its comments.
+comments=$(sed -n 's/^-- \{0,1\}//p' "$dist/trovik.lua")
+[[ $comments == *"$(cat "$source/LICENSE")"* ]] || fail "trovik.lua does not carry LICENSE in its comments"
 grep -qx "trovik-$version/packaging/release.sh" <<<"$(tar -tzf "$dist/trovik-$version.tar.gz")" ||
   fail "the source archive lacks packaging/release.sh"
 

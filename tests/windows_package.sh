@@ -86,6 +86,30 @@ cmp -s "$folder/example.avm" "$source/examples/example.avm" || fail "the zipped 
 [ "$(tr -d '\r' <"$folder/LICENSE.txt")" = "$(cat "$source/LICENSE")" ] || fail "LICENSE.txt is not the licence"
 grep -q $'mingw-w64 project\r$' "$folder/THIRD-PARTY.txt" || fail "THIRD-PARTY.txt lacks mingw-w64's notice in CRLF"
 grep -q 'NSIS' "$folder/THIRD-PARTY.txt" && fail "the zip's THIRD-PARTY.txt names NSIS, which the zip does not hold"
+# The installer's notices add NSIS's, with what the Common Public License
+# asks of whoever hands out its LZMA code compiled: the licence and NSIS's
+# exception in full, the disclaimer made for its contributors, the different
+# terms as trovik's alone, and where its source is, for the NSIS the
+# installer is made with. Words compared, whatever the line breaks.
+words() { tr -s ' \r\n' '   ' <"$1"; }
+notices=$(words "$build/installer/THIRD-PARTY.txt")
+[[ $notices == *"$(words "$source/LICENSES/CPL-1.0.txt")"* ]] || fail "the installer's THIRD-PARTY.txt lacks CPL-1.0"
+[[ $notices == *"$(words "$source/LICENSES/LZMA-exception.txt")"* ]] ||
+  fail "the installer's THIRD-PARTY.txt lacks NSIS's exception for its LZMA code"
+for text in 'On behalf of all its contributors, the trovik developers disclaim all warranties' \
+            'and exclude all liability for damages' \
+            'differ from the Common Public License 1.0 are offered by the trovik developers alone' \
+            'source code of this LZMA code is available from the trovik developers' \
+            '"apt-get source nsis"' 'https://nsis.sourceforge.io/'; do
+  [[ $notices == *"$text"* ]] || fail "the installer's THIRD-PARTY.txt lacks: $text"
+done
+makensis=$(sed -n 's/^MAKENSIS_PROGRAM:FILEPATH=//p' "$build/CMakeCache.txt")
+if [ -x "$makensis" ]; then
+  nsis=$("$makensis" -VERSION)
+  nsis=${nsis#v}
+  [[ $notices == *"NSIS ${nsis%%-*},"* && $notices == *"nsis, version $nsis;"* ]] ||
+    fail "the installer's THIRD-PARTY.txt does not name NSIS $nsis, which makes the installer"
+fi
 if [ -n "$page" ]; then
   cmp -s "$folder/convert.html" "$page" || fail "the zipped page is not the built one"
   grep -q 'Emscripten' "$folder/THIRD-PARTY.txt" || fail "THIRD-PARTY.txt lacks the page's notices"
