@@ -9,9 +9,11 @@
 # the user's PATH for a new cmd, .avm registered under Wireshark's ProgID,
 # and a double-click on a dump starting Wireshark (a stand-in) with the
 # dump's full path. Installing again, elsewhere, leaves one install; the
-# silent uninstall leaves nothing of trovik and everything of anyone else's.
-# A PATH too long for the installer to extend safely stays as it is. Two
-# source trees give the same installer.
+# silent uninstall leaves nothing of trovik and everything of anyone else's;
+# the README's deployment lines do the same, the uninstall done when they
+# return. The installer, its uninstaller and trovik.exe each describe
+# themselves in their version details. A PATH too long for the installer to
+# extend safely stays as it is. Two source trees give the same installer.
 #
 #   windows_installer.sh BUILD_DIR SOURCE_DIR OPEN_STANDIN PAGE
 set -euo pipefail
@@ -159,13 +161,23 @@ for value in 'DisplayName    REG_SZ    trovik' "DisplayVersion    REG_SZ    $ver
              'QuietUninstallString    REG_SZ    "C:\users\'; do
   grep -qF "$value" <<<"$entry" || fail "the Apps entry lacks $value: $entry"
 done
-# The installer's version details, as Properties shows them: in English,
-# with trovik.exe's copyright line.
-details() { wrestool -x --raw -t 16 "$1" | strings -el; }
-copyright() { details "$1" | sed -n '/^LegalCopyright$/{n;p}'; }
-details "$installer" | grep -q '^0409' || fail "the installer's version details are not English: $(details "$installer")"
-[ "$(copyright "$installer")" = "$(copyright "$build/trovik.exe")" ] ||
-  fail "the installer's copyright is '$(copyright "$installer")'"
+# The version details, as Properties and Task Manager show them: the
+# installer, the uninstaller it put in place and trovik.exe each say what
+# they are, and all three are in English alone, with one copyright line.
+for program in "$installer" "$programs/uninstall.exe" "$build/trovik.exe"; do
+  wrestool -x --raw -t 16 "$program" | strings -el >"$work/details" ||
+    fail "$(basename "$program") has no version details"
+  sed -n '/^FileDescription$/{n;p}' "$work/details" >>"$work/descriptions"
+  printf '%s\n' "$(sed -n '/^LegalCopyright$/{n;p}' "$work/details")" >>"$work/copyrights"
+  # Each language's strings sit in a table named by its language and code page.
+  sed -nE 's/^([0-9A-Fa-f]{4})[0-9A-Fa-f]{4}$/\1/p' "$work/details" >>"$work/languages"
+done
+[ "$(grep -c . "$work/descriptions")" -eq 3 ] && [ "$(sort -u "$work/descriptions" | wc -l)" -eq 3 ] ||
+  fail "the three programs do not each describe themselves: $(cat "$work/descriptions")"
+[ "$(sort -u "$work/copyrights" | wc -l)" -eq 1 ] && [ -n "$(sort -u "$work/copyrights")" ] ||
+  fail "not one copyright line: $(cat "$work/copyrights")"
+[ "$(wc -l <"$work/languages")" -eq 3 ] && [ "$(sort -u "$work/languages")" = 0409 ] ||
+  fail "the version details are not in English alone: $(cat "$work/languages")"
 icon=$(sed -n 's/^ *DisplayIcon *REG_SZ *\(.*\),0$/\1/p' <<<"$entry")
 [ -n "$icon" ] && [ -f "$(winepath -u "$icon" 2>/dev/null)" ] || fail "the Apps entry's icon is '$icon'"
 
@@ -231,6 +243,40 @@ files >"$work/files-after"
 cmp -s "$work/files-before" "$work/files-after" ||
   fail "files differ from before the install: $(diff "$work/files-before" "$work/files-after" | head -5)"
 
+# Deployment as the README shows it, each block run as a script runs it:
+# cmd waits for a program it starts from a script, and a script's lines
+# reach the program as written. The PowerShell line: Start-Process gives the
+# installer its argument list as written, unquoted, after the program's path
+# in quotes, which is the line cmd runs here (there is no PowerShell under
+# Wine). The uninstall: done when its lines return, with nothing of trovik
+# left, where the uninstaller alone, run from its Temp copy, would return
+# at once. The folder above the one /D names is the administrator's.
+install_line=$(bash "$source/tests/readme_command.sh" windows-install "$source/README.md") ||
+  fail "the README marks no install line"
+pattern="^Start-Process -Wait \.\\\\$(basename "$installer") '\(.*\)'\$"
+arguments=$(sed -n "s/$pattern/\1/p" <<<"$install_line")
+[ -n "$arguments" ] || fail "the README's install line is not one Start-Process of the installer: $install_line"
+folder=$(winepath -u "${arguments##*/D=}" 2>/dev/null)
+mkdir -p "$(dirname "$folder")"
+save_environment
+files >"$work/files-before"
+printf '"%s" %s\r\n' "$(winepath -w "$installer")" "$arguments" >"$work/install.cmd"
+wine cmd /c "$(winepath -w "$work/install.cmd")" </dev/null >/dev/null 2>&1
+[ -f "$folder/trovik.exe" ] && [ -f "$folder/uninstall.exe" ] || fail "the README's install line installed: $(ls "$folder")"
+path=$(win reg query 'HKCU\Environment' /v Path)
+grep -qF "${arguments##*/D=}" <<<"$path" || fail "the README's install line left PATH: $path"
+wineserver -w
+bash "$source/tests/readme_command.sh" windows-uninstall "$source/README.md" | sed 's/$/\r/' >"$work/uninstall.cmd" ||
+  fail "the README marks no uninstall lines"
+wine cmd /c "$(winepath -w "$work/uninstall.cmd")" </dev/null >/dev/null 2>&1
+[ ! -e "$folder" ] || fail "the README's uninstall returned with $(ls "$folder") left"
+! has_key "$apps\\trovik" || fail "the README's uninstall returned with the Apps entry left"
+environment_as_saved || fail "the README's uninstall returned with PATH: $(win reg query 'HKCU\Environment' /v Path)"
+wineserver -w
+files >"$work/files-after"
+cmp -s "$work/files-before" "$work/files-after" ||
+  fail "the README's install and uninstall left: $(diff "$work/files-before" "$work/files-after" | head -5)"
+
 # A PATH longer than the installer can read whole is never written back.
 long="C:\\tools;$(printf 'C:\\some\\folder%04d;' $(seq 1 60))C:\\end"
 wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$long" /f >/dev/null 2>&1
@@ -294,4 +340,5 @@ wineserver -w
   fail "with the folder in quotes, the installer installed: $(ls "$programs" "$WINEPREFIX/drive_c/Other Place" 2>&1)"
 
 echo "the installer puts trovik in place, a double-click opens a dump in Wireshark, the uninstall leaves no trace;" \
-  "choices stay; a folder it cannot write, or one in quotes, fails the install and changes nothing"
+  "the README's lines deploy and uninstall, done when they return; choices stay;" \
+  "a folder it cannot write, or one in quotes, fails the install and changes nothing"

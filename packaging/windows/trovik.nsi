@@ -5,7 +5,16 @@
 ; The Windows installer: trovik for the current user, with no administrator
 ; rights. Built from the files `cmake --install` puts in a folder:
 ;
-;   makensis -DVERSION=1.0.0 -DSTAGE=folder -DICON=trovik.ico -DOUTFILE=setup.exe trovik.nsi
+;   makensis -DVERSION=1.0.0 -DSTAGE=folder -DICON=trovik.ico -DUNINSTALLER=uninstall.exe \
+;     -DEXPORT_UNINSTALLER -DOUTFILE=discarded.exe trovik.nsi
+;   makensis -DVERSION=1.0.0 -DSTAGE=folder -DICON=trovik.ico -DUNINSTALLER=uninstall.exe \
+;     -DOUTFILE=setup.exe trovik.nsi
+;
+; The first compile makes only the uninstaller, which the second packs as a
+; file. An uninstaller that NSIS writes at install time carries the
+; installer's version details, so that Properties and Task Manager would
+; call it the setup; and changing them in it afterwards fails its integrity
+; check, which covers all but its first 512 bytes.
 ;
 ; What it adds beside its own folder, each undone by the uninstaller and
 ; nothing else: the folder on the user's PATH, two Start menu entries, the
@@ -50,6 +59,13 @@ Name "trovik ${VERSION}"
 ; A file that cannot be written is never skipped: the install stops.
 AllowSkipFiles off
 OutFile "${OUTFILE}"
+!ifdef EXPORT_UNINSTALLER
+  ; Copied out as NSIS finishes it, checksum and all.
+  !uninstfinalize 'cp "%1" "${UNINSTALLER}"' = 0
+  !define DESCRIPTION "trovik ${VERSION} uninstaller"
+!else
+  !define DESCRIPTION "trovik ${VERSION} setup"
+!endif
 InstallDir "$LOCALAPPDATA\Programs\trovik"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "trovik ${VERSION}"
@@ -59,6 +75,8 @@ VIProductVersion "${VERSION}.0"
 !define MUI_ICON "${ICON}"
 ; trovik's own picture beside the welcome and finish pages, not NSIS's.
 !define MUI_WELCOMEFINISHPAGE_BITMAP "${SIDE}"
+; Also where no uninstaller is made: NSIS fits the installer's icon to
+; the uninstaller's, which would otherwise be NSIS's own.
 !define MUI_UNICON "${ICON}"
 ; MIT asks nothing to be accepted: the licence is shown, and Next goes on.
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
@@ -75,8 +93,10 @@ VIProductVersion "${VERSION}.0"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
-!insertmacro MUI_UNPAGE_CONFIRM
-!insertmacro MUI_UNPAGE_INSTFILES
+!ifdef EXPORT_UNINSTALLER
+  !insertmacro MUI_UNPAGE_CONFIRM
+  !insertmacro MUI_UNPAGE_INSTFILES
+!endif
 !insertmacro MUI_LANGUAGE "English"
 ; Every other language the installer speaks, and its texts, from po/.
 !include "${TRANSLATIONS}"
@@ -86,7 +106,7 @@ VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "trovik"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "trovik ${VERSION} setup"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "${DESCRIPTION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "the trovik developers"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (c) 2026 the trovik developers. MIT licence."
 
@@ -174,6 +194,7 @@ Function AddToPath
   SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
 FunctionEnd
 
+!ifdef EXPORT_UNINSTALLER
 Function un.RemoveFromPath
   ReadRegDWORD $0 HKCU "${UNINSTALL_KEY}" "AddedToPath"
   ${If} $0 != 1
@@ -193,6 +214,7 @@ Function un.RemoveFromPath
   ${EndIf}
   SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
 FunctionEnd
+!endif
 
 Function OpenPage
   ExecShell "open" "$INSTDIR\convert.html"
@@ -223,7 +245,11 @@ Section "$(CoreName)" SecCore
   File "${STAGE}\THIRD-PARTY.txt"
   File "${STAGE}\example.avm"
   File "${STAGE}\trovik.lua"
+!ifdef EXPORT_UNINSTALLER
   WriteUninstaller "$INSTDIR\uninstall.exe"
+!else
+  File "/oname=uninstall.exe" "${UNINSTALLER}"
+!endif
 
   ; trovik's own icon and a description, where the page and the manual
   ; would show the browser's.
@@ -317,6 +343,7 @@ FunctionEnd
   !insertmacro MUI_DESCRIPTION_TEXT ${SecReader} $ReaderDescription
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
+!ifdef EXPORT_UNINSTALLER
 Section "Uninstall"
   Delete "$INSTDIR\trovik.exe"
   Delete "$INSTDIR\convert.html"
@@ -368,3 +395,4 @@ Section "Uninstall"
 
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd
+!endif
