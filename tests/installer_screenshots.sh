@@ -10,7 +10,8 @@
 # each, and the install it makes in that language in place, its Start menu
 # shortcuts named and described in it. In a fresh Wine prefix with no
 # Wireshark, so the plugin is off and its description says that it needs
-# Wireshark. Run under xvfb-run.
+# Wireshark. Then, with Wireshark there, an install without the plugin and
+# another clicked through: the plugin stays out. Run under xvfb-run.
 #
 #   installer_screenshots.sh INSTALLER OUTPUT_DIR SOURCE_DIR
 set -euo pipefail
@@ -56,16 +57,10 @@ find_window() {
 }
 
 title="trovik $(dpkg-parsechangelog -l "$source/packaging/changelog" -SVersion)"
-for language in en $languages; do
-  if [ "$language" = en ]; then
-    locale=C.UTF-8 manual='trovik manual' comment='Convert AVM capture dumps into pcap files in your browser'
-  else
-    locale=$(locale_of "$language") manual=$(installer_text "$language" Manual)
-    comment=$(installer_text "$language" PageComment)
-  fi
-  export WINEPREFIX=$work/prefix-$language LOCPATH=$work/locales LC_ALL=$locale
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
+# Starts the installer and presses Next on each page, leaving every choice
+# as it comes, each page in a screenshot named SHOTS followed by the page's.
+click_through() {
+  local language=$1 shots=$2 window page
   wine "$installer" </dev/null >/dev/null 2>&1 &
   window=$(find_window "$title") || fail "$language: no installer window came"
   sleep 1
@@ -76,13 +71,25 @@ for language in en $languages; do
       xdotool mousemove --window "$window" 230 150 sleep 0.3 mousemove --window "$window" 240 153
       sleep 0.5
     fi
-    import -window "$window" "$out/installer-$language-$page.png"
+    import -window "$window" "$shots$page.png"
     xdotool windowfocus --sync "$window" key Return
     sleep 2
     # The installing page moves on to the last by itself.
     if [ "$page" = folder ]; then sleep 3; fi
   done
   wineserver -w
+}
+for language in en $languages; do
+  if [ "$language" = en ]; then
+    locale=C.UTF-8 manual='trovik manual' comment='Convert AVM capture dumps into pcap files in your browser'
+  else
+    locale=$(locale_of "$language") manual=$(installer_text "$language" Manual)
+    comment=$(installer_text "$language" PageComment)
+  fi
+  export WINEPREFIX=$work/prefix-$language LOCPATH=$work/locales LC_ALL=$locale
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+  click_through "$language" "$out/installer-$language-"
   programs=$(unix_path '%LOCALAPPDATA%')/Programs/trovik
   [ -f "$programs/trovik.exe" ] || fail "$language: clicking through installed no trovik.exe"
   appdata=$(unix_path '%APPDATA%')
@@ -96,4 +103,19 @@ for language in en $languages; do
     fail "$language: with no Wireshark, clicking through installed the plugin"
   wineserver -k || true
 done
-echo "the installer's pages in English and $(wc -w <<<"$languages") other languages are in $out"
+# With Wireshark there, a plugin left out by the install before stays out
+# when the next is clicked through as it comes.
+export WINEPREFIX=$work/prefix-en LC_ALL=C.UTF-8
+wineboot -i >/dev/null 2>&1
+wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\App Paths\Wireshark.exe' /ve \
+  /d 'C:\Program Files\Wireshark\Wireshark.exe' /f >/dev/null 2>&1
+wine "$installer" /S /NOWIRESHARK </dev/null >/dev/null 2>&1
+wineserver -w
+plugins=$(unix_path '%APPDATA%')/Wireshark/plugins
+[ -f "$(unix_path '%LOCALAPPDATA%')/Programs/trovik/trovik.exe" ] && [ ! -e "$plugins/trovik.lua" ] ||
+  fail "/NOWIRESHARK with Wireshark there did not install trovik alone"
+click_through en "$work/again-"
+[ ! -e "$plugins/trovik.lua" ] || fail "clicked through again, the install put back the plugin left out before"
+wineserver -k || true
+echo "the installer's pages in English and $(wc -w <<<"$languages") other languages are in $out;" \
+  "clicked through again, it keeps the plugin out as before"

@@ -289,11 +289,18 @@ environment_as_saved || fail "a long PATH was rewritten by the uninstall"
 
 # Choices stay, with Wireshark installed: a plugin left out (/NOWIRESHARK)
 # stays out when trovik is installed again, until /WIRESHARK; the user's own
-# program for .avm stays through the install and the uninstall.
+# .avm key, a program and an Open With list, is the same byte for byte
+# after /NOWIRESHARK, and after an install with the plugin and the uninstall.
 avm_program() { win reg query 'HKCU\Software\Classes\.avm' /ve | sed -n 's/^ *(Default) *REG_SZ *//p'; }
 wine reg add 'HKCU\Software\Classes\.avm' /ve /d other.program /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Classes\.avm\OpenWithProgids' /v other.program /d "" /f >/dev/null 2>&1
+reg_export 'HKCU\Software\Classes\.avm' "$work/own-avm.reg"
+[ -s "$work/own-avm.reg" ] || fail "could not export the user's own .avm key"
 run "$(winepath -w "$installer") /S /NOWIRESHARK"
 [ -f "$programs/trovik.exe" ] && [ ! -e "$plugins/trovik.lua" ] || fail "/NOWIRESHARK put the plugin in"
+reg_export 'HKCU\Software\Classes\.avm' "$work/avm-now.reg"
+cmp -s "$work/own-avm.reg" "$work/avm-now.reg" ||
+  fail "/NOWIRESHARK changed the user's .avm key: $(diff "$work/own-avm.reg" "$work/avm-now.reg" | tr -d '\r\0')"
 run "$(winepath -w "$installer") /S"
 [ -f "$programs/trovik.exe" ] && [ ! -e "$plugins/trovik.lua" ] ||
   fail "installed again, trovik put back the plugin left out before"
@@ -301,7 +308,9 @@ run "$(winepath -w "$installer") /S /WIRESHARK"
 [ -f "$plugins/trovik.lua" ] || fail "/WIRESHARK put no plugin in"
 [ "$(avm_program)" = other.program ] || fail "the install made .avm open with $(avm_program)"
 run "$(winepath -w "$programs/uninstall.exe") /S"
-[ "$(avm_program)" = other.program ] || fail "the uninstall took the user's program for .avm: $(avm_program)"
+reg_export 'HKCU\Software\Classes\.avm' "$work/avm-now.reg"
+cmp -s "$work/own-avm.reg" "$work/avm-now.reg" ||
+  fail "the user's .avm key is not as it was after the install and uninstall: $(avm_program)"
 wine reg delete 'HKCU\Software\Classes\.avm' /f >/dev/null 2>&1
 
 # A folder the installer cannot write (a read-only file system, which stops
