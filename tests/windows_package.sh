@@ -31,6 +31,18 @@ while read -r dll; do
   grep -qiE "$system_dlls" <<<"$dll" || fail "trovik.exe imports $dll, which Windows does not bring"
 done <<<"$imports"
 
+# Hardened as CMakeLists.txt asks: marked for ASLR with 64-bit addresses and
+# for DEP, trovik's own functions checking the stack protector's canary, and
+# copies into buffers of known size going through the checked functions.
+characteristics=$("$objdump" -p "$build/trovik.exe" | sed -n '/^DllCharacteristics/,/^SizeOf/p')
+for mark in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
+  grep -qw "$mark" <<<"$characteristics" || fail "trovik.exe is not marked $mark"
+done
+code=$("$objdump" -d "$build/trovik.exe")
+awk '/^[0-9a-f]+ <.*>:$/ {f = $2} /\tcall .*<__stack_chk_fail>$/ && f ~ /^<_ZN6trovik/' <<<"$code" | grep -q . ||
+  fail "no function of trovik's calls the stack protector's __stack_chk_fail"
+grep -qE $'\tcall .*<__[a-z]+_chk>$' <<<"$code" || fail "trovik.exe calls no fortified function"
+
 # trovik's icon and the details Properties shows, with the one version.
 wrestool -l "$build/trovik.exe" | grep -q 'type=group_icon' || fail "trovik.exe has no icon"
 details=$(wrestool -x --raw -t 16 "$build/trovik.exe" | iconv -f UTF-16LE -t UTF-8 -c | tr -c '[:print:]' '\n')
