@@ -26,6 +26,7 @@ pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; chmod -R u+w "$work"; rm -rf "$work"' EXIT
 mkdir "$work/home"
 export HOME=$work/home
+fail() { echo "FAIL: $*"; exit 1; }
 
 gio open "$dump" >"$work/log" 2>&1
 window=
@@ -34,9 +35,9 @@ for _ in $(seq 1 120); do
   [ -n "$window" ] && break
   sleep 0.5
 done
-[ -n "$window" ] || { echo "FAIL: no window titled '$name' came: $(tail -3 "$work/log")"; exit 1; }
+[ -n "$window" ] || fail "no window titled '$name' came: $(tail -3 "$work/log")"
 pid=$(xdotool getwindowpid "$window")
-[[ $(cat "/proc/$pid/comm") == wireshark ]] || { echo "FAIL: the window is not Wireshark's"; exit 1; }
+[[ $(cat "/proc/$pid/comm") == wireshark ]] || fail "the window is not Wireshark's"
 kill "$pid" 2>/dev/null || true
 pid=
 
@@ -62,21 +63,20 @@ given() {
     [ "$(grep -cxF -- "$2" "$work/$1" 2>/dev/null)" = "$3" ] && return 0
     sleep 0.25
   done
-  echo "FAIL: $4; $1 was given: $(cat "$work/$1" 2>/dev/null)"
-  exit 1
+  fail "$4; $1 was given: $(cat "$work/$1" 2>/dev/null)"
 }
 launch() { gio launch /usr/share/applications/trovik.desktop "$@" >"$work/log" 2>&1 ||
-  { echo "FAIL: the menu entry did not start: $(cat "$work/log")"; exit 1; }; }
+  fail "the menu entry did not start: $(cat "$work/log")"; }
 
 dir=$(dirname "$dump")
 capture="$dir/${name%.*}.pcap"
 trovik "$dump" "$work/expected.pcap" >"$work/expected.out"
 launch "$dump"
 given captures "$capture" 1 "Open With > trovik did not open the dump's capture"
-cmp -s "$capture" "$work/expected.pcap" || { echo "FAIL: Open With > trovik gave other bytes than trovik"; exit 1; }
+cmp -s "$capture" "$work/expected.pcap" || fail "Open With > trovik gave other bytes than trovik"
 # The example has a damaged packet: the user is told, in trovik's words.
 grep -qF "$(grep 'lost due to garbage' "$work/expected.out")" "$work/zenity" ||
-  { echo "FAIL: no dialog told of the damaged packet: $(cat "$work/zenity" 2>/dev/null)"; exit 1; }
+  fail "no dialog told of the damaged packet: $(cat "$work/zenity" 2>/dev/null)"
 launch "$dump"
 given captures "$capture" 2 "opened again, the dump did not give the capture it gave before"
 # A capture file of the user's own by that name is kept, and the next name taken.
@@ -84,30 +84,30 @@ cp "$dump" "$work/own.avm"
 echo "the user's own" >"$work/own.pcap"
 launch "$work/own.avm"
 given captures "$work/own (2).pcap" 1 "beside a file of the user's, no capture was made under the next name"
-[ "$(cat "$work/own.pcap")" = "the user's own" ] || { echo "FAIL: the user's own.pcap was overwritten"; exit 1; }
+[ "$(cat "$work/own.pcap")" = "the user's own" ] || fail "the user's own.pcap was overwritten"
 # A folder the user may not write: trovik's message in a dialog, and nothing written.
 mkdir "$work/readonly"
 cp "$dump" "$work/readonly/dump.avm"
 chmod a-w "$work/readonly"
-[ ! -w "$work/readonly" ] || { echo "FAIL: run this as a user who cannot write a read-only folder"; exit 1; }
+[ ! -w "$work/readonly" ] || fail "run this as a user who cannot write a read-only folder"
 launch "$work/readonly/dump.avm"
 given zenity "--error --no-markup --title=trovik --text=dump.avm:" 1 "no dialog told why the dump could not be converted"
 grep -qF "Could not open '$work/readonly/dump.pcap'!" "$work/zenity" ||
-  { echo "FAIL: the dialog did not carry trovik's message: $(cat "$work/zenity")"; exit 1; }
-[ "$(ls "$work/readonly")" = dump.avm ] || { echo "FAIL: the read-only folder holds $(ls "$work/readonly")"; exit 1; }
+  fail "the dialog did not carry trovik's message: $(cat "$work/zenity")"
+[ "$(ls "$work/readonly")" = dump.avm ] || fail "the read-only folder holds $(ls "$work/readonly")"
 # As pcmanfm remembers the choice, in the user's own mimeapps.list: a
 # double-click then gives the capture too.
 printf 'application/x-avm-capture-dump=trovik.desktop\n' >>"$HOME/.config/mimeapps.list"
 xdg-open "$dump" >"$work/log" 2>&1 ||
-  { echo "FAIL: with trovik remembered, a double-click failed: $(cat "$work/log")"; exit 1; }
+  fail "with trovik remembered, a double-click failed: $(cat "$work/log")"
 given captures "$capture" 3 "with trovik remembered, a double-click did not open the capture"
-[ ! -e "$dir/${name%.*} (2).pcap" ] || { echo "FAIL: a dump opened again gave a second capture"; exit 1; }
+[ ! -e "$dir/${name%.*} (2).pcap" ] || fail "a dump opened again gave a second capture"
 # From the menu, with no file, the page.
 launch
 given browser /usr/share/trovik/convert.html 1 "the menu entry did not open the page"
 
 icon=$(gio info -a standard::icon "$dump" | sed -n 's/^ *standard::icon: \([^,]*\).*/\1/p')
 compgen -G "/usr/share/icons/hicolor/*/mimetypes/$icon.*" >/dev/null ||
-  { echo "FAIL: a dump's icon is '$icon', which the icon theme lacks"; exit 1; }
+  fail "a dump's icon is '$icon', which the icon theme lacks"
 echo "the desktop opened '$name' in Wireshark, Open With > trovik its capture, the menu entry the page," \
   "and a dump shows the $icon icon"

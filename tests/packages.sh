@@ -6,9 +6,10 @@
 
 # The Debian packages that building trovik and running every check need, in
 # the one list that the test command (tests/all.sh) uses. Installs the
-# missing ones when run as root; otherwise says so, and fails. Then proves that the tools the checks drive really start
-# (tests/tools_start.sh), naming any that does not. The page's tests also
-# need npm packages, which tests/all.sh installs from web/package-lock.json.
+# missing ones when run as root; otherwise says so, and fails. Then proves
+# that the tools the checks drive really start (tests/tools_start.sh),
+# naming any that does not. The page's tests also need npm packages, which
+# tests/all.sh installs from web/package-lock.json.
 set -euo pipefail
 packages=(
   g++ cmake                                   # the build
