@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 // The edges of the process that differ by platform: the arguments it was
-// given and its standard output. One backing per platform implements this
+// given, its standard output and its standard error. One backing per platform implements this
 // header (console_posix.cpp, console_windows.cpp).
 #pragma once
 
@@ -25,6 +25,13 @@ std::vector<std::string> command_line_arguments(int argc, char** argv);
 // ends on Windows as its text-mode standard output writes them; a Windows
 // console receives the characters themselves, whatever its code page.
 class StandardOutput final : public MessageSink {
+ public:
+  void write(const char* text, std::size_t n) override;
+};
+
+// Standard error, in the same way: for a program whose standard output is
+// its result, such as a report a script reads.
+class StandardError final : public MessageSink {
  public:
   void write(const char* text, std::size_t n) override;
 };

@@ -14,4 +14,6 @@ std::vector<std::string> command_line_arguments(int argc, char** argv) {
 
 void StandardOutput::write(const char* text, std::size_t n) { std::fwrite(text, 1, n, stdout); }
 
+void StandardError::write(const char* text, std::size_t n) { std::fwrite(text, 1, n, stderr); }
+
 }  // namespace trovik

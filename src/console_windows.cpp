@@ -32,10 +32,10 @@ std::vector<std::string> command_line_arguments(int /*argc*/, char** /*argv*/) {
 
 namespace {
 
-// Standard output's handle if it is a console, else null. What standard
-// output is does not change during a run, so it is asked once.
-HANDLE console_output() {
-  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+// A standard handle if it is a console, else null. What it is does not
+// change during a run, so it is asked once per stream.
+HANDLE console_of(DWORD which) {
+  HANDLE output = GetStdHandle(which);
   DWORD mode = 0;
   if (output == nullptr || output == INVALID_HANDLE_VALUE || !GetConsoleMode(output, &mode)) {
     return nullptr;
@@ -43,20 +43,29 @@ HANDLE console_output() {
   return output;
 }
 
-}  // namespace
-
-void StandardOutput::write(const char* text, std::size_t n) {
-  // A console shows bytes through its code page, which is seldom UTF-8; it
-  // gets UTF-16 instead, which it shows as the characters they are.
-  static const HANDLE console = console_output();
+// A console shows bytes through its code page, which is seldom UTF-8; it
+// gets UTF-16 instead, which it shows as the characters they are.
+void write_to(HANDLE console, std::FILE* stream, const char* text, std::size_t n) {
   std::u16string wide;
   if (console != nullptr && utf8_to_utf16(text, n, wide)) {
-    std::fflush(stdout);
+    std::fflush(stream);
     DWORD written = 0;
     WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     return;
   }
-  std::fwrite(text, 1, n, stdout);
+  std::fwrite(text, 1, n, stream);
+}
+
+}  // namespace
+
+void StandardOutput::write(const char* text, std::size_t n) {
+  static const HANDLE console = console_of(STD_OUTPUT_HANDLE);
+  write_to(console, stdout, text, n);
+}
+
+void StandardError::write(const char* text, std::size_t n) {
+  static const HANDLE console = console_of(STD_ERROR_HANDLE);
+  write_to(console, stderr, text, n);
 }
 
 }  // namespace trovik

@@ -37,7 +37,7 @@ std::uint32_t record_length(const PacketBuffer& buffer) {
 }
 
 int convert(InputStream& in, OutputStream& out, const char* in_path, const char* out_path,
-            MessageSink& messages, PacketCounts& counts) {
+            MessageSink& messages, PacketCounts& counts, RecordConsumer* consumer) {
   counts = PacketCounts{};
   if (!write_file_header(out)) {
     messages.print("Error while writing header to '%s'\n", out_path);
@@ -72,10 +72,12 @@ int convert(InputStream& in, OutputStream& out, const char* in_path, const char*
       RecordWriteResult result = write_record(out, length, buffer);
       if (result == RecordWriteResult::record_header_short) error_code = kErrorRecordHeader;
       if (result == RecordWriteResult::data_short) error_code = kErrorRecordData;
+      if (consumer != nullptr) consumer->record(found, buffer.data(), length);
     } else {
       messages.print("Garbage input. Have to invalidate output packet %" PRId64 "\n", found);
       ++lost;
       if (!write_invalidation_record(out)) error_code = kErrorRecordHeader;
+      if (consumer != nullptr) consumer->invalidated(found);
     }
     if (error_code != 0) {
       messages.print("Error %d occured!\n", error_code);

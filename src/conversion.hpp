@@ -12,6 +12,7 @@
 
 #include "messages.hpp"
 #include "packet_buffer.hpp"
+#include "record_consumer.hpp"
 #include "stream.hpp"
 
 namespace trovik {
@@ -43,9 +44,10 @@ struct PacketCounts {
 // the summary and "Done" to `messages`, and closes both streams. The paths
 // are only for the messages. Returns the exit status: kExitSuccess, or
 // kExitFailure if any read, write or the output's close failed; `counts`
-// gets the summary's numbers.
+// gets the summary's numbers. `consumer`, where given, sees every record
+// as it is written, in the same pass.
 int convert(InputStream& in, OutputStream& out, const char* in_path, const char* out_path,
-            MessageSink& messages, PacketCounts& counts);
+            MessageSink& messages, PacketCounts& counts, RecordConsumer* consumer = nullptr);
 
 inline int convert(InputStream& in, OutputStream& out, const char* in_path, const char* out_path,
                    MessageSink& messages) {

@@ -20,14 +20,21 @@ bool write_file_header(OutputStream& out) { return write_whole(out, kFileHeader,
 
 RecordWriteResult write_record(OutputStream& out, std::uint32_t record_length,
                                const PacketBuffer& buffer) {
-  if (record_length > kPacketBufferSize) return RecordWriteResult::record_header_short;
+  return write_cut_record(out, record_length, record_length, buffer);
+}
+
+RecordWriteResult write_cut_record(OutputStream& out, std::uint32_t captured_length,
+                                   std::uint32_t original_length, const PacketBuffer& buffer) {
+  if (captured_length > kPacketBufferSize || captured_length > original_length) {
+    return RecordWriteResult::record_header_short;
+  }
   std::uint8_t header[kRecordHeaderSize];
-  encode_fixed32_le(header + 0, 0);               // ts_sec
-  encode_fixed32_le(header + 4, 0);               // ts_usec
-  encode_fixed32_le(header + 8, record_length);   // incl_len
-  encode_fixed32_le(header + 12, record_length);  // orig_len
+  encode_fixed32_le(header + 0, 0);                 // ts_sec
+  encode_fixed32_le(header + 4, 0);                 // ts_usec
+  encode_fixed32_le(header + 8, captured_length);   // incl_len
+  encode_fixed32_le(header + 12, original_length);  // orig_len
   if (!write_whole(out, header, kRecordHeaderSize)) return RecordWriteResult::record_header_short;
-  if (!write_whole(out, buffer.data(), record_length)) return RecordWriteResult::data_short;
+  if (!write_whole(out, buffer.data(), captured_length)) return RecordWriteResult::data_short;
   return RecordWriteResult::written;
 }
 

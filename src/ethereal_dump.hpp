@@ -53,6 +53,13 @@ bool write_file_header(OutputStream& out);
 RecordWriteResult write_record(OutputStream& out, std::uint32_t record_length,
                                const PacketBuffer& buffer);
 
+// Writes a record that keeps only the first captured_length of its
+// original_length bytes (incl_len below orig_len, as a capture with a
+// snapshot length has them): its header and the buffer's first
+// captured_length bytes. Results as write_record's.
+RecordWriteResult write_cut_record(OutputStream& out, std::uint32_t captured_length,
+                                   std::uint32_t original_length, const PacketBuffer& buffer);
+
 // Writes a record header of zeros and no data, the place-holder of a packet
 // that could not be converted. True when all 16 bytes were accepted.
 bool write_invalidation_record(OutputStream& out);

@@ -123,4 +123,14 @@ class OutputStream {
   std::uint8_t* limit_ = nullptr;
 };
 
+// Accepts every byte and keeps none: for a run whose records only its
+// consumers want.
+class DiscardingOutputStream final : public OutputStream {
+ public:
+  bool close() override { return true; }
+
+ protected:
+  std::size_t write_beyond_room(const std::uint8_t* /*src*/, std::size_t n) override { return n; }
+};
+
 }  // namespace trovik

@@ -1,0 +1,94 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
+#include "share_copy.hpp"
+
+#include <cstring>
+
+#include "ethereal_dump.hpp"
+#include "ppp_frame.hpp"
+
+namespace trovik {
+
+namespace {
+
+// Fills what is left of `count` bytes from `at` on, up to `end`, and gives
+// where they stop: a length that claims more than the packet holds hides
+// what there is.
+std::size_t fill(std::uint8_t* frame, std::size_t at, std::size_t count, std::size_t end,
+                 std::uint8_t with) {
+  if (at >= end) return end;
+  const std::size_t n = count < end - at ? count : end - at;
+  std::memset(frame + at, with, n);
+  return at + n;
+}
+
+// PAP Authenticate-Request (RFC 1334, 2.2.1): Peer-ID length and Peer-ID,
+// Passwd-Length and Password.
+void hide_pap(std::uint8_t* frame, Span body, bool keep_user_name) {
+  const std::size_t end = body.end();
+  std::size_t at = body.at;
+  if (at >= end) return;
+  const std::size_t name_size = frame[at++];
+  at = keep_user_name ? (name_size < end - at ? at + name_size : end)
+                      : fill(frame, at, name_size, end, kHiddenByte);
+  if (at >= end) return;
+  const std::size_t password_size = frame[at++];
+  fill(frame, at, password_size, end, kHiddenByte);
+}
+
+// CHAP Response (RFC 1994, 4.1): Value-Size, Value, then the Name to the
+// end of the packet.
+void hide_chap(std::uint8_t* frame, Span body, bool keep_user_name) {
+  const std::size_t end = body.end();
+  std::size_t at = body.at;
+  if (at >= end) return;
+  const std::size_t value_size = frame[at++];
+  at = fill(frame, at, value_size, end, 0);
+  if (!keep_user_name) fill(frame, at, end - at, end, kHiddenByte);
+}
+
+}  // namespace
+
+std::uint32_t length_to_send(const std::uint8_t* frame, std::uint32_t length) {
+  const PppoeFrame pppoe = parse_pppoe_frame(frame, length);
+  if (pppoe.kind != FrameKind::session) return length;
+  if (pppoe.protocol != kProtocolIpv4 && pppoe.protocol != kProtocolIpv6) return length;
+  const std::size_t kept =
+      pppoe.information.at + ip_headers_size(frame, pppoe.information, pppoe.protocol);
+  return static_cast<std::uint32_t>(kept);
+}
+
+void hide_secrets(std::uint8_t* frame, std::uint32_t length, bool keep_user_name) {
+  const PppoeFrame pppoe = parse_pppoe_frame(frame, length);
+  if (pppoe.kind != FrameKind::session) return;
+  if (pppoe.protocol != kProtocolPap && pppoe.protocol != kProtocolChap) return;
+  const ControlPacket packet = parse_control_packet(frame, pppoe.information);
+  if (!packet.present) return;
+  if (pppoe.protocol == kProtocolPap && packet.code == kPapRequest) {
+    hide_pap(frame, packet.body, keep_user_name);
+  } else if (pppoe.protocol == kProtocolChap && packet.code == kChapResponse) {
+    hide_chap(frame, packet.body, keep_user_name);
+  }
+}
+
+ShareCopy::ShareCopy(OutputStream& out, bool keep_user_name)
+    : out_(out), keep_user_name_(keep_user_name) {
+  failed_ = !write_file_header(out_);
+}
+
+void ShareCopy::record(std::int64_t /*number*/, const std::uint8_t* frame, std::uint32_t length) {
+  if (failed_) return;
+  const std::uint32_t kept = length_to_send(frame, length);
+  std::memcpy(copy_.data(), frame, kept);
+  hide_secrets(copy_.data(), kept, keep_user_name_);
+  failed_ = write_cut_record(out_, kept, length, copy_) != RecordWriteResult::written;
+}
+
+void ShareCopy::invalidated(std::int64_t /*number*/) {
+  if (failed_) return;
+  failed_ = !write_invalidation_record(out_);
+}
+
+}  // namespace trovik
