@@ -10,7 +10,9 @@
 #
 #   bench/run.sh [SIZE_MIB [ROUNDS [pair]]]   (defaults: 1024 MiB, 15 rounds)
 #
-# With `pair`, only dd and trovik are timed, in alternating pairs. With
+# With `pair`, only dd, trovik and trovik-share are timed, in alternating
+# order. trovik-share writes the copy to send and prints the report; its
+# `--capture` output, which the same pass writes, is checked as trovik's. With
 # BEFORE set to another build of trovik, that build is timed beside this
 # one and its outputs are checked the same way, so that a change is measured
 # against what it changes within one run.
@@ -31,10 +33,11 @@ rounds=${2:-15}
 only=${3:-all}
 build=${BUILD:-build}
 trovik=$build/trovik
+share=$build/trovik-share
 make_dump=$build/make_dump
 stdio=$build/bench/stdio_convert
 floor=$build/bench/copy_floor
-for tool in "$trovik" "$make_dump" "$stdio" "$floor"; do
+for tool in "$trovik" "$share" "$make_dump" "$stdio" "$floor"; do
   [ -x "$tool" ] || { echo "missing $tool: build the project first" >&2; exit 1; }
 done
 
@@ -55,6 +58,14 @@ check() {  # the output must be exactly what the generator says it must be
   fi
 }
 check "$shm/ref.pcap" trovik
+# trovik-share's copy has no figure from the generator; it must be the copy
+# that the same pass makes beside a capture that is checked.
+"$share" --capture "$shm/ref-share.pcap" "$shm/in.avm" "$shm/ref-copy.pcap" >/dev/null 2>&1
+check "$shm/ref-share.pcap" "trovik-share --capture"
+read -r copy_sum < <(cksum <"$shm/ref-copy.pcap")
+check_copy() {
+  [ "$(cksum <"$1")" = "$copy_sum" ] || { echo "WRONG OUTPUT from $2" >&2; exit 1; }
+}
 
 names=("dd bs=1M copy (the limit)" "trovik" "two copies a byte, nothing else (trovik's floor)" "stdio, 1 MiB buffers, unlocked reads"
        "editcap on the equivalent pcap" "tcpdump -r -w on the equivalent pcap"
@@ -70,6 +81,11 @@ cmds=("dd if=IN of=$shm/out.dd bs=1M status=none"
 # Outputs that must match the generator's figures; dd and the floor copy the
 # input, and editcap and tcpdump may write a header of their own.
 verify=("" out.trovik "" out.tuned "" "" out.plain)
+names+=("trovik-share: the copy to send and the report"
+        "trovik-share --capture: the same, and the capture beside it")
+cmds+=("$share IN $shm/out.copy"
+       "$share --capture $shm/out.share-capture IN $shm/out.copy-too")
+verify+=(out.copy out.share-capture)
 if [ -n "${BEFORE:-}" ]; then
   names+=("trovik, $BEFORE")
   cmds+=("$BEFORE IN $shm/out.before")
@@ -78,7 +94,8 @@ fi
 active=()
 for i in "${!cmds[@]}"; do
   tool=${cmds[$i]%% *}
-  [ "$only" = pair ] && [ "$i" -gt 1 ] && [ "${verify[$i]}" != out.before ] && continue
+  [ "$only" = pair ] && [ "$i" -gt 1 ] && [ "${verify[$i]}" != out.before ] &&
+    [ "${names[$i]#trovik-share}" = "${names[$i]}" ] && continue
   command -v "$tool" >/dev/null 2>&1 && active+=("$i")
 done
 
@@ -98,7 +115,11 @@ measure() {
     fi
     for i in "${order[@]}"; do
       read -r wall user sys < <({ time ${cmds[$i]//IN/$input} >/dev/null 2>&1; } 2>&1)
-      [ -n "${verify[$i]}" ] && check "$shm/${verify[$i]}" "${names[$i]}"
+      case ${verify[$i]} in
+        "") ;;
+        out.copy) check_copy "$shm/out.copy" "${names[$i]}" ;;
+        *) check "$shm/${verify[$i]}" "${names[$i]}" ;;
+      esac
       [ "$round" -gt 0 ] && echo "$round $i $wall $user $sys"
       rm -f "$shm"/out.*
     done

@@ -58,18 +58,18 @@ Side CaptureReport::side_of(const std::uint8_t* frame) const {
 void CaptureReport::learn_side(const std::uint8_t* frame, Side side) {
   const std::uint8_t* source = frame + kEthernetSourceOffset;
   const std::uint8_t* destination = frame + kEthernetDestinationOffset;
-  const bool to_one = !same_mac(destination, kBroadcast);
-  std::uint8_t* router = side == Side::router ? router_mac_ : server_mac_;
-  std::uint8_t* server = side == Side::router ? server_mac_ : router_mac_;
-  bool& router_known = side == Side::router ? router_known_ : server_known_;
-  bool& server_known = side == Side::router ? server_known_ : router_known_;
-  if (!router_known) {
-    std::memcpy(router, source, kMacSize);
-    router_known = true;
+  const bool from_router = side == Side::router;
+  std::uint8_t* sender = from_router ? router_mac_ : server_mac_;
+  std::uint8_t* receiver = from_router ? server_mac_ : router_mac_;
+  bool& sender_known = from_router ? router_known_ : server_known_;
+  bool& receiver_known = from_router ? server_known_ : router_known_;
+  if (!sender_known) {
+    std::memcpy(sender, source, kMacSize);
+    sender_known = true;
   }
-  if (!server_known && to_one && !same_mac(destination, router)) {
-    std::memcpy(server, destination, kMacSize);
-    server_known = true;
+  if (!receiver_known && !same_mac(destination, kBroadcast) && !same_mac(destination, sender)) {
+    std::memcpy(receiver, destination, kMacSize);
+    receiver_known = true;
   }
 }
 
@@ -258,7 +258,8 @@ void CaptureReport::link_control(std::int64_t number, const std::uint8_t* frame,
   report_.lcp_up = lcp_acks_.both;
   report_.ipcp_up = ipcp_acks_.both;
   report_.ipv6cp_up = ipv6cp_acks_.both;
-  if (protocol == kProtocolIpv6cp && acks.both && connected_record_ == 0) connected_record_ = number;
+  if (protocol == kProtocolIpv6cp && acks.both && connected_record_ == 0)
+    connected_record_ = number;
 
   // The router's address is the one the server acknowledges; where the ends
   // are not known, the request that also asked for name servers is the
@@ -347,7 +348,7 @@ const Report& CaptureReport::finish() {
   // thing the capture shows, whatever came before.
   const bool calls_unanswered = r.unanswered_calls > 0 && last_padi_ > connected_record_ &&
                                 last_padi_ > auth_record_ && last_padi_ > terminate_record_;
-  if (calls_unanswered && (r.pado == 0 || connected || r.auth != AuthOutcome::none)) {
+  if (calls_unanswered) {
     r.verdict = Verdict::no_answer;
     set_evidence(first_unanswered_padi_, last_padi_);
   } else if (r.auth == AuthOutcome::rejected) {
@@ -363,9 +364,6 @@ const Report& CaptureReport::finish() {
   } else if (r.terminated) {
     r.verdict = Verdict::ended;
     set_evidence(terminate_record_);
-  } else if (calls_unanswered) {
-    r.verdict = Verdict::no_answer;
-    set_evidence(first_unanswered_padi_, last_padi_);
   } else if (r.pado > 0 && !r.session_confirmed && first_control_ == 0) {
     r.verdict = Verdict::no_session;
     set_evidence(last_pado_, last_pads_);

@@ -127,7 +127,8 @@ ControlPacket parse_control_packet(const std::uint8_t* frame, Span information);
 // sets `malformed`.
 class OptionWalker {
  public:
-  OptionWalker(const std::uint8_t* frame, Span body) : frame_(frame), at_(body.at), end_(body.end()) {}
+  OptionWalker(const std::uint8_t* frame, Span body)
+      : frame_(frame), at_(body.at), end_(body.end()) {}
   bool next(std::uint8_t& type, Span& value);
   bool malformed() const { return malformed_; }
 

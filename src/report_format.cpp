@@ -224,7 +224,8 @@ void print_report_text(const Report& r, const char* copy_path, MessageSink& out)
     out.print("\n");
   }
   if (r.has_address) {
-    out.print("  IPCP %s, address %s", r.ipcp_up ? "up" : "not up", address_text(r.address).c_str());
+    out.print("  IPCP %s, address %s", r.ipcp_up ? "up" : "not up",
+              address_text(r.address).c_str());
     for (std::size_t i = 0; i < r.dns_count; ++i) {
       out.print("%s %s", i == 0 ? ", name servers" : ",", address_text(r.dns[i]).c_str());
     }
@@ -241,8 +242,8 @@ void print_report_text(const Report& r, const char* copy_path, MessageSink& out)
               r.echo_requests, r.echo_unanswered);
   }
   if (r.invalidated > 0 || r.malformed > 0) {
-    out.print("Damaged: %" PRId64 " packets invalidated, %" PRId64
-              " PPP or PPPoE packets cut short or malformed\n",
+    out.print("Damaged: %" PRId64 " invalidated (empty records), %" PRId64
+              " cut short or malformed\n",
               r.invalidated, r.malformed);
   }
 
@@ -262,9 +263,10 @@ void print_report_text(const Report& r, const char* copy_path, MessageSink& out)
   out.print("  your own traffic: %" PRId64 " packets, %" PRId64 " bytes\n", r.traffic_packets,
             r.traffic_bytes);
   if (copy_path != nullptr) {
-    out.print("\nThe copy to send, '%s', leaves out the password, the CHAP response, the user name "
-              "(unless kept) and the content of your traffic.\n",
-              copy_path);
+    out.print(
+        "\nThe copy to send, '%s', leaves out the password, the CHAP response, the user name "
+        "(unless kept) and the content of your traffic.\n",
+        copy_path);
   }
 }
 
