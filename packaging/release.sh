@@ -17,10 +17,34 @@
 # changelog entry's, so two clones of one commit give the same bytes.
 #
 #   release.sh [DIR]    (DIR defaults to dist/ in the clone)
+#
+# DIR is emptied of an earlier release's files first. A folder that holds
+# anything else, the user's files, or the source tree itself, is refused
+# before anything is built or removed.
 set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
 cd "$source"
 dist=$(realpath -m "${1:-dist}")
+refuse() {
+  echo "release.sh: $dist $*; name a new or empty folder, or an earlier release's" >&2
+  exit 2
+}
+[[ $source/ == "${dist%/}/"* ]] && refuse "is the source tree or holds it"
+# An earlier release: SHA256SUMS and the files it names, nothing else.
+earlier=()
+if [ -e "$dist" ] || [ -L "$dist" ]; then
+  [ -d "$dist" ] && [ ! -L "$dist" ] || refuse "is not a folder"
+  if [ -n "$(ls -A "$dist")" ]; then
+    [ -f "$dist/SHA256SUMS" ] || refuse "holds files that no release made"
+    mapfile -t earlier < <(sed -n 's/^[0-9a-f]\{64\}  //p' "$dist/SHA256SUMS")
+    while IFS= read -r -d '' entry; do
+      name=${entry#"$dist"/}
+      [ "$name" = SHA256SUMS ] && continue
+      [ -f "$entry" ] && [ ! -L "$entry" ] && printf '%s\n' "${earlier[@]}" | grep -qxF -- "$name" ||
+        refuse "holds '$name', which no release made"
+    done < <(find "$dist" -mindepth 1 -maxdepth 1 -print0)
+  fi
+fi
 # The files are built from the working tree and the source archive from the
 # commit: they are one release only where the two are the same. The
 # unpacked source archive has no commit: from it, the same files but that
@@ -39,7 +63,9 @@ export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l packaging
 umask 022
 jobs=$(nproc)
 builds=$source/build-release
-rm -rf "$builds" "$dist"
+rm -rf "$builds"
+for name in "${earlier[@]}"; do rm -f "$dist/$name"; done
+rm -f "$dist/SHA256SUMS"
 mkdir -p "$builds" "$dist"
 step() { printf '\n=== release %s: %s\n' "$version" "$*"; }
 
