@@ -82,21 +82,23 @@ int main(int argc, char** argv) {
     err_text.print("Could not open '%s'!\n", in_path);
     return trovik::kExitRefused;
   }
-  trovik::FileOutputStream copy_out;
-  if (!open_output(copy_out, copy_path, in.id(), err_text)) {
-    in.close();
-    return trovik::kExitRefused;
-  }
+  // The capture first: where neither can be opened, the message names the
+  // file trovik itself would have named, as the desktop's launcher shows it.
   trovik::FileOutputStream capture_file;
   trovik::DiscardingOutputStream no_capture;
   trovik::OutputStream* capture = &no_capture;
   if (capture_path != nullptr) {
     if (!open_output(capture_file, capture_path, in.id(), err_text)) {
       in.close();
-      copy_out.close();
       return trovik::kExitRefused;
     }
     capture = &capture_file;
+  }
+  trovik::FileOutputStream copy_out;
+  if (!open_output(copy_out, copy_path, in.id(), err_text)) {
+    in.close();
+    if (capture_path != nullptr) capture_file.close();
+    return trovik::kExitRefused;
   }
 
   trovik::CaptureReport report;

@@ -11,9 +11,11 @@
 # file manager runs it, converts the dump beside itself and opens the
 # capture with the desktop's application for capture files, and so does a
 # double-click once the file manager has remembered that choice; where it
-# cannot, a dialog says why in trovik's words. The menu entry alone opens
-# the page. Those applications and the dialog are stand-ins that note what
-# they were given. The dump's icon is one the installed theme holds. Run
+# cannot, a dialog says why in trovik's words. Beside the capture goes the
+# copy to send, trovik-share's; of a PAP dial-in, a dialog says that the
+# capture holds the user's login and names that copy. The menu entry alone
+# opens the page. Those applications and the dialog are stand-ins that note
+# what they were given. The dump's icon is one the installed theme holds. Run
 # under xvfb-run as a normal user, with trovik's package installed, on a
 # dump in a folder the user may write.
 #
@@ -68,23 +70,73 @@ given() {
 launch() { gio launch /usr/share/applications/trovik.desktop "$@" >"$work/log" 2>&1 ||
   fail "the menu entry did not start: $(cat "$work/log")"; }
 
+# $1: a dump opened with trovik; its capture must be trovik's bytes and
+# the copy to send beside it trovik-share's, by the names given.
+converted() {
+  local dump=$1 capture=$2 copy=$3
+  trovik "$dump" "$work/expected.pcap" >"$work/expected.out"
+  trovik-share "$dump" "$work/expected-copy.pcap" >/dev/null 2>&1
+  cmp -s "$capture" "$work/expected.pcap" || fail "Open With > trovik gave other bytes than trovik"
+  cmp -s "$copy" "$work/expected-copy.pcap" || fail "the copy to send is not trovik-share's: $(ls "$(dirname "$copy")")"
+}
 dir=$(dirname "$dump")
 capture="$dir/${name%.*}.pcap"
-trovik "$dump" "$work/expected.pcap" >"$work/expected.out"
+copy="$dir/${name%.*}-to-send.pcap"
 launch "$dump"
 given captures "$capture" 1 "Open With > trovik did not open the dump's capture"
-cmp -s "$capture" "$work/expected.pcap" || fail "Open With > trovik gave other bytes than trovik"
-# The example has a damaged packet: the user is told, in trovik's words.
+converted "$dump" "$capture" "$copy"
+# The example has a damaged packet: the user is told, in trovik's words;
+# and it holds no login, so nothing is said of one.
 grep -qF "$(grep 'lost due to garbage' "$work/expected.out")" "$work/zenity" ||
   fail "no dialog told of the damaged packet: $(cat "$work/zenity" 2>/dev/null)"
+grep -q 'login' "$work/zenity" && fail "a dialog told of a login the example lacks: $(cat "$work/zenity")"
 launch "$dump"
 given captures "$capture" 2 "opened again, the dump did not give the capture it gave before"
-# A capture file of the user's own by that name is kept, and the next name taken.
+[ ! -e "$dir/${name%.*}-to-send (2).pcap" ] || fail "a dump opened again gave a second copy to send"
+# Files of the user's own by those names are kept, and the next names taken.
 cp "$dump" "$work/own.avm"
 echo "the user's own" >"$work/own.pcap"
+echo "the user's own" >"$work/own-to-send.pcap"
 launch "$work/own.avm"
 given captures "$work/own (2).pcap" 1 "beside a file of the user's, no capture was made under the next name"
+converted "$work/own.avm" "$work/own (2).pcap" "$work/own-to-send (2).pcap"
 [ "$(cat "$work/own.pcap")" = "the user's own" ] || fail "the user's own.pcap was overwritten"
+[ "$(cat "$work/own-to-send.pcap")" = "the user's own" ] || fail "the user's own-to-send.pcap was overwritten"
+
+# A PAP dial-in, as an AVM router dumps it: the 128-byte header, then each
+# Ethernet frame zero-padded to 16-byte blocks and followed by the separator
+# block, b'dsl' and 13 zeros.
+bytes() { printf '%b' "$(tr -d ' \n' <<<"$1" | sed 's/../\\x&/g')"; }
+# From $2 to $1, EtherType $3, PPPoE code $4, session $5, payload $6 in hex.
+packet() {
+  local payload frame
+  payload=$(tr -d ' \n' <<<"$6")
+  frame=$1$2$3'11'$4$5$(printf '%04x' $((${#payload} / 2)))$payload
+  while [ $((${#frame} % 32)) -ne 0 ]; do frame+=00; done
+  bytes "$frame 64736c $(printf '00%.0s' {1..13})"
+}
+router=00040e000002 server=001a4f000001 everyone=ffffffffffff
+{
+  printf '\x00%.0s' {1..128}
+  packet $everyone $router 8863 09 0000 '0101 0000'
+  packet $router $server 8863 07 0000 '0101 0000 0102 0004 69737031'
+  packet $server $router 8863 19 0000 '0101 0000'
+  packet $router $server 8863 65 1234 '0101 0000'
+  # Authenticate-Request for "alice" with "secret", and the server's Ack.
+  packet $server $router 8864 00 1234 'c023 01 01 0011 05 616c696365 06 736563726574'
+  packet $router $server 8864 00 1234 'c023 02 01 0005 00'
+  # A ping of the user's, with 17 bytes of their own after its headers.
+  packet $server $router 8864 00 1234 '0021 4500002d 00004000 40010000 0a000002 0a000001
+    08000000 00010001 6d79206f776e2064617461206865726521'
+} >"$work/login.avm"
+launch "$work/login.avm"
+given captures "$work/login.pcap" 1 "Open With > trovik did not open the login's capture"
+converted "$work/login.avm" "$work/login.pcap" "$work/login-to-send.pcap"
+grep -q 'alice\|secret\|my own data' "$work/login-to-send.pcap" && fail "the copy to send holds the login or the user's data"
+given zenity "--warning --no-markup --title=trovik --text=login.pcap holds your login: your user name and your password in plain text. It also holds your own traffic." 1 \
+  "no dialog told that the capture holds the login"
+grep -qx 'To send the capture to someone, send login-to-send.pcap instead, which leaves these out.' "$work/zenity" ||
+  fail "the dialog did not name the copy to send: $(cat "$work/zenity")"
 # A folder the user may not write: trovik's message in a dialog, and nothing written.
 mkdir "$work/readonly"
 cp "$dump" "$work/readonly/dump.avm"
@@ -109,5 +161,6 @@ given browser /usr/share/trovik/convert.html 1 "the menu entry did not open the 
 icon=$(gio info -a standard::icon "$dump" | sed -n 's/^ *standard::icon: \([^,]*\).*/\1/p')
 compgen -G "/usr/share/icons/hicolor/*/mimetypes/$icon.*" >/dev/null ||
   fail "a dump's icon is '$icon', which the icon theme lacks"
-echo "the desktop opened '$name' in Wireshark, Open With > trovik its capture, the menu entry the page," \
+echo "the desktop opened '$name' in Wireshark, Open With > trovik its capture and the copy to send," \
+  "a PAP dial-in's with a dialog naming the login and the copy, the menu entry the page," \
   "and a dump shows the $icon icon"

@@ -7,7 +7,8 @@
 # The package as a user meets it, in a Debian root of its own (it installs
 # and removes packages: never run it on a machine you use; see
 # tests/package_roots.sh). apt installs it alone, adding no other package,
-# and trovik converts the example. Then apt adds tshark, Wireshark and the
+# and trovik converts the example, as trovik-share does beside its copy to
+# send. Then apt adds tshark, Wireshark and the
 # desktop's tools, and as a normal user (Wireshark 4.4 and later load no Lua
 # plugin as root) tshark opens the dump with no flag through the packaged
 # reader and gives trovik's bytes, and the desktop knows the dump's type and
@@ -43,6 +44,9 @@ added=$(dpkg-query -W -f '${Package}\n' | sort | comm -13 "$work/before" - | tr 
 as_user trovik "$work/example.avm" "$work/example.pcap" >"$work/out" ||
   fail "trovik failed on the example: $(cat "$work/out")"
 grep -qx Done "$work/out" || fail "trovik did not finish: $(cat "$work/out")"
+as_user trovik-share --capture "$work/shared.pcap" "$work/example.avm" "$work/example-to-send.pcap" \
+  >"$work/report" 2>&1 || fail "trovik-share failed on the example: $(cat "$work/report")"
+cmp -s "$work/shared.pcap" "$work/example.pcap" || fail "trovik-share's capture is not trovik's"
 
 apt-get install -y -q tshark wireshark xvfb xauth xdotool xdg-utils libglib2.0-bin \
   shared-mime-info desktop-file-utils >/tmp/apt.log 2>&1 ||
@@ -72,6 +76,6 @@ dpkg -r trovik >/tmp/apt.log 2>&1 || fail "dpkg -r trovik failed: $(tail -5 /tmp
 [ "$(as_user xdg-mime query filetype "$dump")" != "$type" ] ||
   fail "the dump's type stayed behind after removing the package"
 tail -1 "$work/desktop.out"
-echo "$(. /etc/os-release && echo "$PRETTY_NAME"): installed alone, trovik converts; with $version, tshark opens a dump" \
+echo "$(. /etc/os-release && echo "$PRETTY_NAME"): installed alone, trovik and trovik-share convert; with $version, tshark opens a dump" \
   "with no flag, a double-click opens it in Wireshark, the type is named in $(wc -l <"$type_names") languages;" \
   "removed, the type goes with it"

@@ -4,10 +4,10 @@
 #
 # SPDX-License-Identifier: MIT
 
-# The manual page lints clean, `cmake --install` puts the binary, the
-# manual, the Wireshark reader and the desktop's files in place, and the
+# The manual pages lint clean, `cmake --install` puts the binaries, the
+# manuals, the Wireshark reader and the desktop's files in place, and the
 # Debian package holds them, with sound control fields; unpacked, its
-# trovik converts the example. It changes nothing outside its scratch
+# trovik converts the example and its trovik-share writes the copy to send. It changes nothing outside its scratch
 # folder: the package installed and used is tests/package_roots.sh's, in
 # roots of its own.
 #
@@ -23,20 +23,27 @@ version=$(dpkg-parsechangelog -l "$source/packaging/changelog" -SVersion)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-warnings=$(groff -ww -z -man "$source/doc/trovik.1" 2>&1)
-[ -z "$warnings" ] || fail "groff warns about the manual page: $warnings"
-if command -v mandoc >/dev/null; then
-  warnings=$(mandoc -T lint -W warning "$source/doc/trovik.1" 2>&1) || true
-  [ -z "$warnings" ] || fail "mandoc warns about the manual page: $warnings"
-fi
+programs=(trovik trovik-share)
+for program in "${programs[@]}"; do
+  warnings=$(groff -ww -z -man "$source/doc/$program.1" 2>&1)
+  [ -z "$warnings" ] || fail "groff warns about $program's manual page: $warnings"
+  if command -v mandoc >/dev/null; then
+    warnings=$(mandoc -T lint -W warning "$source/doc/$program.1" 2>&1) || true
+    [ -z "$warnings" ] || fail "mandoc warns about $program's manual page: $warnings"
+  fi
+done
 
 # A source install with the default prefix, into a scratch DESTDIR: the
 # reader goes where this machine's Wireshark loads Lua plugins, which only
 # Wireshark can say.
 DESTDIR=$work/dest cmake --install "$build" >/dev/null
 prefix=$work/dest$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
-[ -x "$prefix/bin/trovik" ] || fail "cmake --install put no bin/trovik"
-[ -f "$prefix/share/man/man1/trovik.1.gz" ] || fail "cmake --install put no manual page"
+for program in "${programs[@]}"; do
+  [ -x "$prefix/bin/$program" ] || fail "cmake --install put no bin/$program"
+  [ -f "$prefix/share/man/man1/$program.1.gz" ] || fail "cmake --install put no manual page of $program"
+  MANWIDTH=80 man -l "$prefix/share/man/man1/$program.1.gz" 2>&1 | grep -q "^ *$program  *- " ||
+    fail "the installed manual page of $program does not render"
+done
 global_lua=$(tshark -G folders | sed -n 's/^Global Lua Plugins:[[:space:]]*//p')
 [ -n "$global_lua" ] || fail "tshark -G folders names no global Lua plugins folder"
 [ -f "$work/dest$global_lua/trovik.lua" ] ||
@@ -51,11 +58,9 @@ if [ -n "$page" ]; then
     "$prefix/share/applications/trovik.desktop" || fail "the menu entry does not run the installed launcher"
   grep -qx "page='${prefix#"$work/dest"}/share/trovik/convert.html'" \
     "$prefix/libexec/trovik/trovik-page" || fail "the launcher does not name the installed page"
-  grep -qx "trovik='${prefix#"$work/dest"}/bin/trovik'" \
-    "$prefix/libexec/trovik/trovik-page" || fail "the launcher does not name the installed trovik"
+  grep -qx "share='${prefix#"$work/dest"}/bin/trovik-share'" \
+    "$prefix/libexec/trovik/trovik-page" || fail "the launcher does not name the installed trovik-share"
 fi
-MANWIDTH=80 man -l "$prefix/share/man/man1/trovik.1.gz" 2>&1 | grep -q 'trovik infile outfile' ||
-  fail "the installed manual page does not render"
 
 plugins=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/wireshark/plugins
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
@@ -70,7 +75,8 @@ grep -q '^ Suggests: tshark | wireshark, xdg-utils$' <<<"$info" || fail "no Sugg
 grep -q '^ Recommends:' <<<"$info" && fail "the package recommends: $(grep '^ Recommends:' <<<"$info")"
 grep -q '^ Enhances: tshark, wireshark$' <<<"$info" || fail "no Enhances of tshark and wireshark"
 grep '^ Depends:' <<<"$info" | grep -qE 'wireshark|tshark' && fail "the package depends on Wireshark"
-for path in ./usr/bin/trovik ./usr/share/man/man1/trovik.1.gz ./usr/share/doc/trovik/copyright \
+for path in ./usr/bin/trovik ./usr/share/man/man1/trovik.1.gz ./usr/bin/trovik-share \
+            ./usr/share/man/man1/trovik-share.1.gz ./usr/share/doc/trovik/copyright \
             ./usr/share/doc/trovik/README.md ./usr/share/doc/trovik/examples/example.avm \
             "./$plugins/trovik.lua" ./usr/share/mime/packages/trovik.xml \
             ./usr/share/applications/trovik-wireshark.desktop; do
@@ -93,6 +99,14 @@ dpkg-deb -x "$deb" "$work/root"
 "$work/root/usr/bin/trovik" "$source/examples/example.avm" "$work/example.pcap" >"$work/out" ||
   fail "the packaged trovik failed on the example"
 grep -qx Done "$work/out" || fail "the packaged trovik did not finish"
+# Its trovik-share writes the capture, trovik's bytes, and the copy to send,
+# whose traffic keeps its headers alone.
+"$work/root/usr/bin/trovik-share" --capture "$work/shared.pcap" "$source/examples/example.avm" \
+  "$work/to-send.pcap" >"$work/report" 2>/dev/null || fail "the packaged trovik-share failed on the example"
+cmp -s "$work/shared.pcap" "$work/example.pcap" || fail "the packaged trovik-share's capture is not trovik's"
+grep -q '^What it holds of yours:$' "$work/report" || fail "the packaged trovik-share printed: $(cat "$work/report")"
+[ "$(stat -c %s "$work/to-send.pcap")" -lt "$(stat -c %s "$work/example.pcap")" ] ||
+  fail "the packaged trovik-share's copy to send is not shorter than the capture"
 if [ -n "$page" ]; then
   cmp -s "$work/root/usr/share/trovik/convert.html" "$page" || fail "the packaged page is not the built one"
   grep -qx 'Exec=/usr/libexec/trovik/trovik-page %F' "$work/root/usr/share/applications/trovik.desktop" ||
@@ -105,4 +119,4 @@ for entry in "$work"/root/usr/share/applications/*.desktop; do
   [ -z "$report" ] || fail "desktop-file-validate: $report"
 done
 
-echo "manual page, install and package are in order"
+echo "manual pages, install and package are in order"

@@ -59,27 +59,32 @@ for arch in amd64 arm64 armhf; do
   dpkg --root="$root" --force-depends --unpack "$deb" >"$work/dpkg.log" 2>&1 ||
     fail "dpkg --root could not unpack the $arch package: $(tail -3 "$work/dpkg.log")"
   dpkg --root="$root" -s trovik | grep -qx 'Status: install ok unpacked' || fail "$arch: not unpacked"
-  for path in usr/bin/trovik usr/share/trovik/convert.html "usr/lib/$multiarch/wireshark/plugins/trovik.lua" \
+  for path in usr/bin/trovik usr/bin/trovik-share usr/share/trovik/convert.html \
+              "usr/lib/$multiarch/wireshark/plugins/trovik.lua" \
               usr/share/doc/trovik/examples/example.avm usr/share/doc/trovik/copyright \
               usr/share/doc/trovik/THIRD-PARTY usr/share/doc/trovik/README.md \
-              usr/share/man/man1/trovik.1.gz usr/share/applications/trovik.desktop; do
+              usr/share/man/man1/trovik.1.gz usr/share/man/man1/trovik-share.1.gz \
+              usr/share/applications/trovik.desktop; do
     [ -f "$root/$path" ] || fail "the $arch package put no /$path"
   done
-  readelf -h "$root/usr/bin/trovik" | grep -q "Machine: *.*$machine" ||
-    fail "the $arch package's trovik is for $(readelf -h "$root/usr/bin/trovik" | grep Machine)"
-  # Hardened as Debian's own packages: on this machine's architecture, as
-  # hardening-check reads it (its control-flow check aside, which no binary
-  # built on Debian 12 passes); on the others, bound at once and calling the
-  # stack protector's and the fortified functions' checks.
-  if [ "$arch" = "$(dpkg --print-architecture)" ]; then
-    hardening-check --nocfprotection "$root/usr/bin/trovik" >"$work/hardening" ||
-      fail "the $arch package's trovik is not hardened: $(grep -E ': no|unknown' "$work/hardening")"
-  else
-    readelf -d "$root/usr/bin/trovik" | grep -q 'FLAGS.*BIND_NOW' || fail "the $arch package's trovik binds lazily"
-    symbols=$(readelf --dyn-syms -W "$root/usr/bin/trovik")
-    grep -q __stack_chk_fail <<<"$symbols" || fail "the $arch package's trovik has no stack protector"
-    grep -q '__[a-z]*_chk' <<<"$symbols" || fail "the $arch package's trovik calls no fortified function"
-  fi
+  for program in trovik trovik-share; do
+    binary=$root/usr/bin/$program
+    readelf -h "$binary" | grep -q "Machine: *.*$machine" ||
+      fail "the $arch package's $program is for $(readelf -h "$binary" | grep Machine)"
+    # Hardened as Debian's own packages: on this machine's architecture, as
+    # hardening-check reads it (its control-flow check aside, which no
+    # binary built on Debian 12 passes); on the others, bound at once and
+    # calling the stack protector's and the fortified functions' checks.
+    if [ "$arch" = "$(dpkg --print-architecture)" ]; then
+      hardening-check --nocfprotection "$binary" >"$work/hardening" ||
+        fail "the $arch package's $program is not hardened: $(grep -E ': no|unknown' "$work/hardening")"
+    else
+      readelf -d "$binary" | grep -q 'FLAGS.*BIND_NOW' || fail "the $arch package's $program binds lazily"
+      symbols=$(readelf --dyn-syms -W "$binary")
+      grep -q __stack_chk_fail <<<"$symbols" || fail "the $arch package's $program has no stack protector"
+      grep -q '__[a-z]*_chk' <<<"$symbols" || fail "the $arch package's $program calls no fortified function"
+    fi
+  done
   cmp -s "$root/usr/share/trovik/convert.html" "$dist/trovik-$version-convert.html" ||
     fail "the $arch package's page is not the release's"
   grep -q 'License: Expat' "$root/usr/share/doc/trovik/copyright" || fail "$arch: the copyright names no licence"
@@ -87,7 +92,8 @@ for arch in amd64 arm64 armhf; do
 done
 
 listing=$(unzip -Z1 "$dist/trovik-$version-win64.zip")
-for file in trovik.exe convert.html LICENSE.txt THIRD-PARTY.txt example.avm trovik.lua; do
+for file in trovik.exe trovik-share.exe trovik-share.html convert.html LICENSE.txt THIRD-PARTY.txt \
+            example.avm trovik.lua; do
   grep -qx "trovik-$version-win64/$file" <<<"$listing" || fail "the zip lacks $file"
 done
 echo "the release holds every file, each as SHA256SUMS says; the three packages are in order"

@@ -11,7 +11,8 @@
 # dump's full path. Installing again, elsewhere, leaves one install; the
 # silent uninstall leaves nothing of trovik and everything of anyone else's;
 # the README's deployment lines do the same, the uninstall done when they
-# return. The installer, its uninstaller and trovik.exe each describe
+# return. The installer, its uninstaller, trovik.exe and trovik-share.exe
+# (installed beside it, and found through PATH too) each describe
 # themselves in their version details. A PATH too long for the installer to
 # extend safely stays as it is. Two source trees give the same installer.
 #
@@ -137,6 +138,8 @@ for file in $staged; do
   cmp -s "$programs/$file" "$build/installer-stage/$file" || fail "$file is not installed as built"
 done
 [ -f "$programs/uninstall.exe" ] || fail "no uninstaller"
+[ -f "$programs/trovik-share.exe" ] && [ -f "$programs/trovik-share.html" ] ||
+  fail "trovik-share.exe and its manual are not installed beside trovik.exe: $(ls "$programs")"
 cmp -s "$programs/convert.html" "$page" || fail "the installed page is not the built one"
 grep -q 'NSIS' "$programs/THIRD-PARTY.txt" && grep -q 'mingw-w64' "$programs/THIRD-PARTY.txt" &&
   grep -q 'Emscripten' "$programs/THIRD-PARTY.txt" || fail "THIRD-PARTY.txt lacks a notice"
@@ -162,9 +165,10 @@ for value in 'DisplayName    REG_SZ    trovik' "DisplayVersion    REG_SZ    $ver
   grep -qF "$value" <<<"$entry" || fail "the Apps entry lacks $value: $entry"
 done
 # The version details, as Properties and Task Manager show them: the
-# installer, the uninstaller it put in place and trovik.exe each say what
-# they are, and all three are in English alone, with one copyright line.
-for program in "$installer" "$programs/uninstall.exe" "$build/trovik.exe"; do
+# installer, the uninstaller it put in place, trovik.exe and trovik-share.exe
+# each say what they are, and all four are in English alone, with one
+# copyright line.
+for program in "$installer" "$programs/uninstall.exe" "$build/trovik.exe" "$build/trovik-share.exe"; do
   wrestool -x --raw -t 16 "$program" | strings -el >"$work/details" ||
     fail "$(basename "$program") has no version details"
   sed -n '/^FileDescription$/{n;p}' "$work/details" >>"$work/descriptions"
@@ -172,16 +176,16 @@ for program in "$installer" "$programs/uninstall.exe" "$build/trovik.exe"; do
   # Each language's strings sit in a table named by its language and code page.
   sed -nE 's/^([0-9A-Fa-f]{4})[0-9A-Fa-f]{4}$/\1/p' "$work/details" >>"$work/languages"
 done
-[ "$(grep -c . "$work/descriptions")" -eq 3 ] && [ "$(sort -u "$work/descriptions" | wc -l)" -eq 3 ] ||
-  fail "the three programs do not each describe themselves: $(cat "$work/descriptions")"
+[ "$(grep -c . "$work/descriptions")" -eq 4 ] && [ "$(sort -u "$work/descriptions" | wc -l)" -eq 4 ] ||
+  fail "the four programs do not each describe themselves: $(cat "$work/descriptions")"
 [ "$(sort -u "$work/copyrights" | wc -l)" -eq 1 ] && [ -n "$(sort -u "$work/copyrights")" ] ||
   fail "not one copyright line: $(cat "$work/copyrights")"
-[ "$(wc -l <"$work/languages")" -eq 3 ] && [ "$(sort -u "$work/languages")" = 0409 ] ||
+[ "$(wc -l <"$work/languages")" -eq 4 ] && [ "$(sort -u "$work/languages")" = 0409 ] ||
   fail "the version details are not in English alone: $(cat "$work/languages")"
 icon=$(sed -n 's/^ *DisplayIcon *REG_SZ *\(.*\),0$/\1/p' <<<"$entry")
 [ -n "$icon" ] && [ -f "$(winepath -u "$icon" 2>/dev/null)" ] || fail "the Apps entry's icon is '$icon'"
 
-# A new cmd, in another folder, finds trovik through PATH.
+# A new cmd, in another folder, finds trovik and trovik-share through PATH.
 mkdir "$work/elsewhere"
 cp "$source/examples/example.avm" "$work/elsewhere/"
 (cd "$work/elsewhere" && win "$build/trovik.exe" example.avm expected.pcap >expected.out)
@@ -189,6 +193,11 @@ cp "$source/examples/example.avm" "$work/elsewhere/"
 cmp -s "$work/elsewhere/example.pcap" "$work/elsewhere/expected.pcap" &&
   cmp -s "$work/elsewhere/example.out" "$work/elsewhere/expected.out" ||
   fail "trovik through PATH: $(cat "$work/elsewhere/example.out")"
+(cd "$work/elsewhere" && win "$build/trovik-share.exe" example.avm expected-to-send.pcap >expected.report 2>&1)
+(cd "$work/elsewhere" && run 'trovik-share example.avm example-to-send.pcap' >example.report)
+cmp -s "$work/elsewhere/example-to-send.pcap" "$work/elsewhere/expected-to-send.pcap" &&
+  grep -q 'What it holds of yours:' "$work/elsewhere/example.report" ||
+  fail "trovik-share through PATH: $(cat "$work/elsewhere/example.report")"
 
 # Dumps registered with Wireshark's ProgID, for the current user.
 avm=$(win reg query 'HKCU\Software\Classes\.avm' /s)

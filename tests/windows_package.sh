@@ -4,11 +4,12 @@
 #
 # SPDX-License-Identifier: MIT
 
-# trovik.exe imports only DLLs that every Windows has, and `cpack -G ZIP`
-# makes the download: trovik.exe, the README, the manual as HTML, the
-# copyright and the Wireshark reader, with a trovik.exe that converts the
-# example under Wine; with
-# the built page given, the page too, unchanged.
+# trovik.exe and trovik-share.exe import only DLLs that every Windows has,
+# and `cpack -G ZIP` makes the download: both programs, the README, their
+# manuals as HTML, the copyright and the Wireshark reader, with a
+# trovik.exe that converts the example under Wine and a trovik-share.exe
+# that writes its copy to send; with the built page given, the page too,
+# unchanged.
 #
 #   windows_package.sh OBJDUMP BUILD_DIR SOURCE_DIR [PAGE]
 set -euo pipefail
@@ -25,37 +26,44 @@ fail() { echo "FAIL: $*"; exit 1; }
 # libgcc_s_seh-1.dll and libwinpthread-1.dll are not among them: a user who
 # lacks them gets an error box instead of a conversion.
 system_dlls='^(kernel32|msvcrt|shell32|user32|advapi32|ntdll|ucrtbase|api-ms-win-[a-z0-9-]+)\.dll$'
-imports=$("$objdump" -p "$build/trovik.exe" | awk '/DLL Name:/ {print $3}')
-[ -n "$imports" ] || fail "no imports found in trovik.exe; is it a Windows program?"
-while read -r dll; do
-  grep -qiE "$system_dlls" <<<"$dll" || fail "trovik.exe imports $dll, which Windows does not bring"
-done <<<"$imports"
+# Each program's description, as Properties shows it.
+declare -A descriptions=([trovik]='converts AVM capture dumps' [trovik-share]='the copy of a capture that is safe to send')
+for program in trovik trovik-share; do
+  exe=$build/$program.exe
+  imports=$("$objdump" -p "$exe" | awk '/DLL Name:/ {print $3}')
+  [ -n "$imports" ] || fail "no imports found in $program.exe; is it a Windows program?"
+  while read -r dll; do
+    grep -qiE "$system_dlls" <<<"$dll" || fail "$program.exe imports $dll, which Windows does not bring"
+  done <<<"$imports"
 
-# Hardened as CMakeLists.txt asks: marked for ASLR with 64-bit addresses and
-# for DEP, trovik's own functions checking the stack protector's canary, and
-# copies into buffers of known size going through the checked functions.
-characteristics=$("$objdump" -p "$build/trovik.exe" | sed -n '/^DllCharacteristics/,/^SizeOf/p')
-for mark in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
-  grep -qw "$mark" <<<"$characteristics" || fail "trovik.exe is not marked $mark"
-done
-code=$("$objdump" -d "$build/trovik.exe")
-awk '/^[0-9a-f]+ <.*>:$/ {f = $2} /\tcall .*<__stack_chk_fail>$/ && f ~ /^<_ZN6trovik/' <<<"$code" | grep -q . ||
-  fail "no function of trovik's calls the stack protector's __stack_chk_fail"
-grep -qE $'\tcall .*<__[a-z]+_chk>$' <<<"$code" || fail "trovik.exe calls no fortified function"
+  # Hardened as CMakeLists.txt asks: marked for ASLR with 64-bit addresses
+  # and for DEP, trovik's own functions checking the stack protector's
+  # canary, and copies into buffers of known size going through the checked
+  # functions.
+  characteristics=$("$objdump" -p "$exe" | sed -n '/^DllCharacteristics/,/^SizeOf/p')
+  for mark in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
+    grep -qw "$mark" <<<"$characteristics" || fail "$program.exe is not marked $mark"
+  done
+  code=$("$objdump" -d "$exe")
+  awk '/^[0-9a-f]+ <.*>:$/ {f = $2} /\tcall .*<__stack_chk_fail>$/ && f ~ /^<_ZN6trovik/' <<<"$code" | grep -q . ||
+    fail "no function of trovik's in $program.exe calls the stack protector's __stack_chk_fail"
+  grep -qE $'\tcall .*<__[a-z]+_chk>$' <<<"$code" || fail "$program.exe calls no fortified function"
 
-# trovik's icon and the details Properties shows, with the one version.
-wrestool -l "$build/trovik.exe" | grep -q 'type=group_icon' || fail "trovik.exe has no icon"
-details=$(wrestool -x --raw -t 16 "$build/trovik.exe" | iconv -f UTF-16LE -t UTF-8 -c | tr -c '[:print:]' '\n')
-for value in ProductName trovik FileVersion "$version" OriginalFilename trovik.exe LegalCopyright \
-             'the trovik developers' FileDescription 'converts AVM capture dumps'; do
-  grep -qF "$value" <<<"$details" || fail "trovik.exe's version details lack $value"
+  # trovik's icon and the details Properties shows, with the one version.
+  wrestool -l "$exe" | grep -q 'type=group_icon' || fail "$program.exe has no icon"
+  details=$(wrestool -x --raw -t 16 "$exe" | iconv -f UTF-16LE -t UTF-8 -c | tr -c '[:print:]' '\n')
+  for value in ProductName trovik FileVersion "$version" OriginalFilename "$program.exe" LegalCopyright \
+               'the trovik developers' FileDescription "${descriptions[$program]}"; do
+    grep -qF "$value" <<<"$details" || fail "$program.exe's version details lack $value"
+  done
 done
 
 (cd "$build" && cpack -G ZIP -B "$work/package" >/dev/null)
 zip=$work/package/trovik-$version-win64.zip
 [ -f "$zip" ] || fail "cpack made no trovik-$version-win64.zip: $(ls "$work/package")"
 listing=$(unzip -Z1 "$zip")
-files=(trovik.exe README.txt trovik.html LICENSE.txt THIRD-PARTY.txt example.avm trovik.lua)
+files=(trovik.exe trovik-share.exe README.txt trovik.html trovik-share.html LICENSE.txt THIRD-PARTY.txt
+       example.avm trovik.lua)
 [ -n "$page" ] && files+=(convert.html)
 for file in "${files[@]}"; do
   grep -qx "trovik-$version-win64/$file" <<<"$listing" || fail "the zip lacks $file: $listing"
@@ -64,7 +72,10 @@ done
 unzip -q "$zip" -d "$work/unzipped"
 folder=$work/unzipped/trovik-$version-win64
 grep -q 'trovik - convert an AVM DSL capture dump' "$folder/trovik.html" ||
-  fail "the HTML manual lacks its name line"
+  fail "trovik's HTML manual lacks its name line"
+grep -q 'trovik-share - write the copy of a DSL capture' "$folder/trovik-share.html" &&
+  grep -q '<title>trovik-share manual</title>' "$folder/trovik-share.html" ||
+  fail "trovik-share's HTML manual lacks its name line or its title"
 
 # The readme, as Notepad since Windows 7 shows it: UTF-8 behind a byte order
 # mark, CRLF line ends, no Markdown left, nothing for Linux only.
@@ -136,4 +147,16 @@ grep -q $'^8 DSL packets found and translated. 1 lost due to garbage in input fi
 # trovik.exe's bytes are the native tool's (compare_builds.sh); the readme's
 # command gives them too.
 cmp -s "$folder/example.pcap" "$work/example.pcap" || fail "README.txt's '$example' gave other bytes"
-echo "trovik.exe imports only system DLLs: $(echo $imports); the zip is in order"
+# The zipped trovik-share.exe writes trovik.exe's capture and, beside it, the
+# copy to send, whose pings keep their headers alone, and tells what the
+# capture holds.
+(cd "$work" && env WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= \
+   wine "$folder/trovik-share.exe" --capture shared.pcap example.avm to-send.pcap >report 2>share.err) ||
+  fail "the zipped trovik-share.exe failed: $(cat "$work/share.err")"
+cmp -s "$work/shared.pcap" "$work/example.pcap" || fail "the zipped trovik-share.exe's capture is not trovik.exe's"
+grep -q $'^  your own traffic: 2 packets, 120 bytes\r$' "$work/report" ||
+  fail "the zipped trovik-share.exe reported: $(cat "$work/report")"
+grep -q $'^Done\r$' "$work/share.err" || fail "the zipped trovik-share.exe's own lines: $(cat "$work/share.err")"
+[ "$(stat -c %s "$work/to-send.pcap")" -lt "$(stat -c %s "$work/example.pcap")" ] ||
+  fail "the zipped trovik-share.exe's copy to send is not shorter than the capture"
+echo "trovik.exe and trovik-share.exe import only system DLLs; the zip is in order"

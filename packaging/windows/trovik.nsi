@@ -238,8 +238,10 @@ Section "$(CoreName)" SecCore
   Call RemovePrevious
   SetOutPath "$INSTDIR"
   File "${STAGE}\trovik.exe"
+  File "${STAGE}\trovik-share.exe"
   File "${STAGE}\convert.html"
   File "${STAGE}\trovik.html"
+  File "${STAGE}\trovik-share.html"
   File "${STAGE}\README.txt"
   File "${STAGE}\LICENSE.txt"
   File "${STAGE}\THIRD-PARTY.txt"
@@ -346,8 +348,10 @@ FunctionEnd
 !ifdef EXPORT_UNINSTALLER
 Section "Uninstall"
   Delete "$INSTDIR\trovik.exe"
+  Delete "$INSTDIR\trovik-share.exe"
   Delete "$INSTDIR\convert.html"
   Delete "$INSTDIR\trovik.html"
+  Delete "$INSTDIR\trovik-share.html"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\THIRD-PARTY.txt"
