@@ -3,20 +3,53 @@
 // SPDX-License-Identifier: MIT
 
 // The entry the page's worker calls: converts the dump it holds, as
-// `trovik infile outfile` does once both files are open. The names are the
-// dump's and the capture file's, for the messages only.
+// `trovik infile outfile` does once both files are open, and in the same
+// pass makes the report of what the capture shows and the copy that is safe
+// to send, as `trovik-share` does. The names are the dump's and the capture
+// file's, for the messages only.
 #include "browser_stream.hpp"
+#include "capture_report.hpp"
 #include "conversion.hpp"
+#include "report_format.hpp"
+#include "share_copy.hpp"
 
 namespace {
 trovik::PacketCounts last_counts;
-}
+bool last_copy_complete = false;
+}  // namespace
 
-extern "C" int trovik_convert(const char* in_name, const char* out_name) {
+// `keep_user_name` leaves the user name in the copy to send. Without
+// `write_capture` the capture file is made and dropped: a second pass, on
+// the user's demand, for a copy made with another choice or saved where the
+// user picks. Without `write_copy` only the report is made beside the
+// capture: for a capture too large for the browser to keep a copy of.
+extern "C" int trovik_convert(const char* in_name, const char* out_name, int keep_user_name,
+                              int write_capture, int write_copy) {
   trovik::BrowserInputStream in;
-  trovik::BrowserOutputStream out;
+  trovik::BrowserOutputStream capture_file(trovik::BrowserFile::capture);
+  trovik::DiscardingOutputStream no_capture;
+  trovik::BrowserOutputStream copy_file(trovik::BrowserFile::copy);
   trovik::BrowserMessages messages;
-  return trovik::convert(in, out, in_name, out_name, messages, last_counts);
+  trovik::CaptureReport report;
+  trovik::ShareCopy copy(copy_file, keep_user_name != 0);
+  trovik::ConsumerPair both(report, copy);
+  trovik::RecordConsumer* consumer = &report;
+  if (write_copy != 0) consumer = &both;
+  trovik::OutputStream& capture =
+      write_capture != 0 ? static_cast<trovik::OutputStream&>(capture_file) : no_capture;
+  const int status =
+      trovik::convert(in, capture, in_name, out_name, messages, last_counts, consumer);
+  last_copy_complete = false;
+  if (write_copy != 0) {
+    // Closed even after a refused write: the host ends the file once,
+    // whatever came before.
+    const bool copy_closed = copy_file.close();
+    last_copy_complete = !copy.failed() && copy_closed;
+  }
+  trovik::MessageText json;
+  trovik::print_report_json(report.finish(), json);
+  trovik_host_report(json.text().data(), static_cast<std::uint32_t>(json.text().size()));
+  return status;
 }
 
 // The last conversion's counts, for the page to tell the outcome in its own
@@ -24,3 +57,5 @@ extern "C" int trovik_convert(const char* in_name, const char* out_name) {
 // exactly, and no dump comes near it.
 extern "C" double trovik_packets_found() { return static_cast<double>(last_counts.found); }
 extern "C" double trovik_packets_lost() { return static_cast<double>(last_counts.lost); }
+// Whether the last conversion's copy to send was written whole.
+extern "C" int trovik_copy_complete() { return last_copy_complete ? 1 : 0; }

@@ -15,7 +15,10 @@ bool BrowserInputStream::refill() {
 }
 
 // No room is lent yet: the first write drains the empty buffer, which lends it.
-BrowserOutputStream::BrowserOutputStream() : buffer_(new std::uint8_t[kBrowserChunkSize]) {
+BrowserOutputStream::BrowserOutputStream(BrowserFile file)
+    : file_(file),
+      size_(file == BrowserFile::capture ? kBrowserChunkSize : kBrowserCopyChunkSize),
+      buffer_(new std::uint8_t[size_]) {
   cursor_ = limit_ = buffer_.get();
 }
 
@@ -23,19 +26,20 @@ bool BrowserOutputStream::drain() { return !failed_ && flush(); }
 
 bool BrowserOutputStream::flush() {
   auto used = static_cast<std::uint32_t>(cursor_ - buffer_.get());
-  if (used > 0 && !trovik_host_write(buffer_.get(), used)) {
+  if (used > 0 && !(file_ == BrowserFile::capture ? trovik_host_write(buffer_.get(), used)
+                                                  : trovik_host_copy_write(buffer_.get(), used))) {
     failed_ = true;
     limit_ = cursor_;
     return false;
   }
   cursor_ = buffer_.get();
-  limit_ = cursor_ + kBrowserChunkSize;
+  limit_ = cursor_ + size_;
   return true;
 }
 
 bool BrowserOutputStream::close() {
   bool drained = drain();
-  bool closed = trovik_host_close();
+  bool closed = file_ == BrowserFile::capture ? trovik_host_close() : trovik_host_copy_close();
   failed_ = !(drained && closed);
   limit_ = cursor_;  // nothing more is taken after the close
   return !failed_;

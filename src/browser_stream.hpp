@@ -4,9 +4,10 @@
 
 // The conversion's edge in a browser, where the tool runs as WebAssembly in a
 // Web Worker: the dump is the user's File, the capture file is built by the
-// browser (on disk or in its memory), and the messages go to the page. The
-// worker's script supplies the four host calls below (web/host_library.js);
-// these classes reach the browser only through them.
+// browser (on disk or in its memory), and so is the copy of it that is safe
+// to send; the messages and the report go to the page. The worker's script
+// supplies the host calls below (web/host_library.js); these classes reach
+// the browser only through them.
 #pragma once
 
 #include <cstddef>
@@ -29,17 +30,30 @@ bool trovik_host_write(const std::uint8_t* src, std::uint32_t n);
 // could not keep it whole (a disk that filled up as the last bytes went in).
 // Called once, after the last write, whether or not the writes succeeded.
 bool trovik_host_close();
+// The copy to send, built as the capture file is: appended to, then ended
+// once, with the same answers.
+bool trovik_host_copy_write(const std::uint8_t* src, std::uint32_t n);
+bool trovik_host_copy_close();
 // Passes n bytes of message text on to the page.
 void trovik_host_message(const char* text, std::uint32_t n);
+// Passes the report of what the capture shows, n bytes of JSON, on to the
+// page, which tells it in the user's language.
+void trovik_host_report(const char* text, std::uint32_t n);
 }
 
 namespace trovik {
 
 // Each host call costs a crossing into JavaScript, and a read suspends and
-// resumes the conversion, so both buffers are large; the WebAssembly memory
-// is sized to hold them (web/page.cmake).
+// resumes the conversion, so the buffers are large; the WebAssembly memory
+// is sized to hold them (web/page.cmake). The copy to send's is smaller, to
+// leave that memory room: the copy keeps only the headers of the user's
+// traffic, most of a real capture's bytes, so it is mostly far smaller.
 constexpr std::size_t kBrowserSliceSize = std::size_t{4} * 1024 * 1024;
 constexpr std::size_t kBrowserChunkSize = std::size_t{4} * 1024 * 1024;
+constexpr std::size_t kBrowserCopyChunkSize = std::size_t{1} * 1024 * 1024;
+
+// Which of the files the browser builds a stream writes.
+enum class BrowserFile { capture, copy };
 
 class BrowserInputStream final : public InputStream {
  public:
@@ -55,7 +69,7 @@ class BrowserInputStream final : public InputStream {
 
 class BrowserOutputStream final : public OutputStream {
  public:
-  BrowserOutputStream();
+  explicit BrowserOutputStream(BrowserFile file);
   bool close() override;
 
  protected:
@@ -66,6 +80,8 @@ class BrowserOutputStream final : public OutputStream {
   // refusal the stream stays failed with no room, as a file stream does.
   bool flush();
 
+  BrowserFile file_;
+  std::size_t size_;
   bool failed_ = false;
   std::unique_ptr<std::uint8_t[]> buffer_;
 };

@@ -107,7 +107,9 @@ int main(int argc, char** argv) {
   trovik::PacketCounts counts;
   int status = trovik::convert(in, *capture, in_path, capture_path ? capture_path : copy_path,
                                err_text, counts, &consumers);
-  const bool copy_written = !copy.failed() && copy_out.close();
+  // Closed whatever happened, so that the file is released either way.
+  const bool copy_closed = copy_out.close();
+  const bool copy_written = !copy.failed() && copy_closed;
   if (!copy_written) {
     err_text.print("Error while writing '%s'\n", copy_path);
     status = trovik::kExitFailure;

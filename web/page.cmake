@@ -22,7 +22,8 @@ endif()
 
 # Fixed memory, so a dump of any size converts in the same few MiB: the
 # input slice and output chunk buffers (4 MiB each, browser_stream.hpp), the
-# stack and the packet buffer on it, and room to spare.
+# copy to send's chunk buffer (1 MiB), the stack with the packet buffer, the
+# copy's record buffer (32 KiB each) and the report on it, and room to spare.
 set(TROVIK_WASM_MEMORY 16777216)
 
 add_executable(trovik_worker src/browser_main.cpp)
@@ -32,8 +33,8 @@ target_link_options(trovik_worker PRIVATE
   -sENVIRONMENT=worker -sMODULARIZE -sEXPORT_NAME=createTrovik
   -sFILESYSTEM=0 -sDYNAMIC_EXECUTION=0
   -sINITIAL_MEMORY=${TROVIK_WASM_MEMORY} -sALLOW_MEMORY_GROWTH=0 -sTOTAL_STACK=1048576
-  -sEXPORTED_FUNCTIONS=_trovik_convert,_trovik_packets_found,_trovik_packets_lost -sEXPORTED_RUNTIME_METHODS=ccall
-  -sASYNCIFY -sASYNCIFY_IMPORTS=trovik_host_read,trovik_host_write,trovik_host_close
+  -sEXPORTED_FUNCTIONS=_trovik_convert,_trovik_packets_found,_trovik_packets_lost,_trovik_copy_complete -sEXPORTED_RUNTIME_METHODS=ccall
+  -sASYNCIFY -sASYNCIFY_IMPORTS=trovik_host_read,trovik_host_write,trovik_host_close,trovik_host_copy_write,trovik_host_copy_close
   --js-library ${PROJECT_SOURCE_DIR}/web/host_library.js)
 set_property(TARGET trovik_worker APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/host_library.js)
 

@@ -84,6 +84,62 @@
     licence: () => _('trovik is free software under the MIT licence. Licence and notices'),
     // TRANSLATORS: {format} is "pcap" or "pcapng".
     captureFile: (format) => _('This file looks like a capture file ({format}) already: Wireshark opens it as it is, without trovik.', { format }),
+    // What the capture shows, in one sentence: the router's calls to its
+    // provider (PPPoE discovery), the login and the connection (PPP).
+    // TRANSLATORS: {n} is how many times the router called in vain.
+    noAnswer: (n) => N_('No access server answered the router: {n} call went unanswered.',
+      'No access server answered the router: {n} calls went unanswered.', n),
+    noSession: () => _('An access server offered a connection, but no session was confirmed.'),
+    rejected: () => _('The login was rejected.'),
+    // TRANSLATORS: {message} is the provider's own message, as it sent it.
+    rejectedSaying: (message) => _('The login was rejected: “{message}”.', { message }),
+    // TRANSLATORS: {address} is an IPv4 address, such as 192.0.2.7.
+    connected: (address) => _('Connected, with the address {address}.', { address }),
+    connectedIpv6: () => _('Connected over IPv6.'),
+    endedRouter: () => _('The router ended the connection.'),
+    // TRANSLATORS: {message} is the reason the router gave, as it sent it.
+    endedRouterSaying: (message) => _('The router ended the connection: “{message}”.', { message }),
+    endedServer: () => _('The provider ended the connection.'),
+    // TRANSLATORS: {message} is the reason the provider gave, as it sent it.
+    endedServerSaying: (message) => _('The provider ended the connection: “{message}”.', { message }),
+    ended: () => _('The connection was ended.'),
+    // TRANSLATORS: {message} is the reason given, as it was sent.
+    endedSaying: (message) => _('The connection was ended: “{message}”.', { message }),
+    // TRANSLATORS: echo requests are the router's "are you there?" to the
+    // provider; {n} of them, the last ones, had no answer.
+    echoUnanswered: (n) => N_('The line stopped answering: {n} echo request went unanswered.',
+      'The line stopped answering: {n} echo requests went unanswered.', n),
+    incomplete: () => _('A session began, but the connection did not come up in this capture.'),
+    noBringUp: () => _('This capture shows no connection being set up.'),
+    // What the capture holds of the user's, listed under this.
+    holds: () => _('What it holds of yours:'),
+    // TRANSLATORS: {name} is the user name of the internet login.
+    userName: (name) => _('Your user name: {name}', { name }),
+    password: () => _('Your password, in plain text'),
+    chapResponse: () => _('The CHAP response made from your password, from which the password can be guessed offline'),
+    // TRANSLATORS: {size} is a size, such as "1.5 MB".
+    traffic: (n, size) => N_('{n} packet of your own traffic ({size})', '{n} packets of your own traffic ({size})', n, { size }),
+    holdsNothing: () => _('Nothing of yours: no login and none of your own traffic.'),
+    // TRANSLATORS: part of a file name ("capture-to-send.pcap"): letters
+    // a to z and hyphens only, so that every system takes the name.
+    toSendName: () => C_('file name', 'to-send'),
+    // TRANSLATORS: {name} is the file name of the copy of the capture that
+    // is safe to send to a provider or a forum.
+    sendDownload: (name) => _('Download the copy to send, {name}', { name }),
+    // TRANSLATORS: the button that opens the dialog to save the copy to send.
+    sendSave: () => C_('button', 'Save the copy to send as…'),
+    sendSaveLabel: (name) => _('Save the copy to send of {name} as…', { name }),
+    sendNote: () => _('It leaves out your password or CHAP response, your user name, and the content of your own traffic: its headers stay, so it still shows who talked to whom.'),
+    sendNoteKept: () => _('It leaves out your password or CHAP response and the content of your own traffic: its headers stay, so it still shows who talked to whom. Your user name stays in it.'),
+    sendNoteTraffic: () => _('It leaves out the content of your own traffic: its headers stay, so it still shows who talked to whom.'),
+    keepName: () => _('Keep my user name in the copy (a provider may need it to find the line)'),
+    remaking: () => _('Making the copy to send again…'),
+    noCopy: () => _('The copy to send could not be made.'),
+    exact: () => _('The exact capture, with all of it:'),
+    // TRANSLATORS: said by screen readers after what the capture shows.
+    announceHolds: () => _('It holds your login or your own traffic: the copy to send, offered first, leaves them out.'),
+    // TRANSLATORS: said by screen readers; {name} is a dump's file name.
+    announceCopy: (name) => _('The new copy to send of {name} is ready', { name }),
   };
   const t = (key, ...args) => texts[key](...args);
 
@@ -115,13 +171,15 @@
   // Other tabs' files stay: each tab holds a lock named after its session
   // for as long as it is open.
   const session = `trovik-${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
-  const storeName = () => `${session}-${conversions.length}.pcap`;
+  // The copy to send of conversion N is N-send1.pcap, and N-send2.pcap
+  // and on when it is made again.
+  const storeName = (suffix = '') => `${session}-${conversions.length}${suffix}.pcap`;
   async function forget(name) {
     const directory = await navigator.storage.getDirectory();
     if (name !== undefined) return directory.removeEntry(name);
     const open = new Set((await navigator.locks.query()).held.map((lock) => lock.name));
     for await (const entry of directory.keys()) {
-      const owner = entry.replace(/-\d+\.pcap$/, '');
+      const owner = entry.replace(/-\d+(?:-send\d+)?\.pcap$/, '');
       if (!open.has(owner)) await directory.removeEntry(entry).catch(() => {});
     }
   }
@@ -130,8 +188,9 @@
   // file system (Firefox, and Chromium over HTTP), or a file the user picks
   // (Chromium opened from disk, which offers no private file system). A
   // page opened from disk in Chromium keeps Blobs in its memory and refuses
-  // them somewhere past a few hundred MiB in all, so there captures beyond
-  // this much in all are saved where the user says instead.
+  // them somewhere past a few hundred MiB in all, so there captures and
+  // their copies to send beyond this much in all are saved where the user
+  // says instead.
   const privateStore = navigator.storage?.getDirectory?.().then(() => true, () => false) ??
     Promise.resolve(false);
   const canPick = typeof window.showSaveFilePicker === 'function';
@@ -165,11 +224,48 @@
   }
 
   // 'capture.avm' gives 'capture.pcap'; a name with no extension gains one.
-  function captureName(dumpName, incomplete) {
+  // Its copy to send is 'capture-to-send.pcap'.
+  function captureName(dumpName, incomplete, toSend = false) {
     const dot = dumpName.lastIndexOf('.');
     const stem = dot > 0 ? dumpName.slice(0, dot) : dumpName;
+    if (toSend) return `${stem}-${t('toSendName')}.pcap`;
     return incomplete ? `${stem}-${t('incompleteName')}.pcap` : `${stem}.pcap`;
   }
+
+  // What the capture shows, in one sentence, from the run's report.
+  function verdictText(r) {
+    const saying = (key, message) => (message ? t(`${key}Saying`, message) : t(key));
+    switch (r.verdict) {
+      case 'no_answer': return t('noAnswer', r.unanswered_calls);
+      case 'no_session': return t('noSession');
+      case 'login_rejected': return saying('rejected', r.auth_message);
+      case 'connected': return r.address ? t('connected', r.address) : t('connectedIpv6');
+      case 'ended':
+        return saying({ router: 'endedRouter', server: 'endedServer' }[r.terminated_by] ?? 'ended', r.terminate_text);
+      case 'echo_unanswered': return t('echoUnanswered', r.echo_unanswered);
+      case 'incomplete': return t('incomplete');
+      default: return t('noBringUp');
+    }
+  }
+
+  // What the capture holds of the user's, as the lines of a list.
+  function holdings(r) {
+    const lines = [];
+    if (r.user_name) lines.push(t('userName', r.user_name));
+    if (r.password_plain) lines.push(t('password'));
+    if (r.chap_response) lines.push(t('chapResponse'));
+    if (r.traffic_packets > 0) lines.push(t('traffic', r.traffic_packets, formatBytes(r.traffic_bytes)));
+    return lines;
+  }
+
+  // How a verdict looks beside its sentence: a line that came up, one that
+  // failed, or neither.
+  const verdictKinds = {
+    connected: 'up', no_answer: 'down', no_session: 'down', login_rejected: 'down', echo_unanswered: 'down',
+  };
+
+  // A capture that holds nothing of the user's is its own copy to send.
+  const holdsAny = (r) => r.holds_login || r.traffic_packets > 0;
 
   function announce(text) {
     announcer.textContent = text;
@@ -214,6 +310,7 @@
     const hint = element.querySelector('.capture-hint');
     hint.hidden = !c.captureFormat;
     if (c.captureFormat) hint.textContent = t('captureFile', c.captureFormat);
+    renderReport(c);
     const result = element.querySelector('.result');
     const saved = element.querySelector('.saved');
     const link = element.querySelector('.download');
@@ -229,6 +326,56 @@
       link.href = c.url;
       link.textContent = incomplete ? t('downloadIncomplete', link.download) : t('download', link.download);
     }
+  }
+
+  // What the capture shows and holds of the user's, after a conversion
+  // that went through; where it holds anything, the copy to send comes
+  // first, and the exact capture after it.
+  function renderReport(c) {
+    const { element, file } = c;
+    const r = c.state === 'done' ? c.report : null;
+    const offered = r !== null && holdsAny(r);
+    element.querySelector('.report').hidden = !r;
+    element.querySelector('.send').hidden = !offered;
+    element.querySelector('.exact').hidden = !offered;
+    if (!r) return;
+    const verdict = element.querySelector('.verdict');
+    verdict.textContent = verdictText(r);
+    verdict.className = `verdict ${verdictKinds[r.verdict] ?? ''}`.trim();
+    const lines = holdings(r);
+    element.querySelector('.holds').textContent = lines.length > 0 ? t('holds') : t('holdsNothing');
+    const list = element.querySelector('.holdings');
+    list.hidden = lines.length === 0;
+    list.replaceChildren(...lines.map((line) => {
+      const item = document.createElement('li');
+      item.textContent = line;
+      return item;
+    }));
+    if (!offered) return;
+    element.querySelector('.exact').textContent = t('exact');
+    const link = element.querySelector('.send-download');
+    link.hidden = !c.copyUrl;
+    if (c.copyUrl) {
+      link.download = captureName(file.name, false, true);
+      link.href = c.copyUrl;
+      link.textContent = t('sendDownload', link.download);
+    }
+    // A capture saved in a picked file has its copy saved in one too, made
+    // when the user asks.
+    const save = element.querySelector('.send-save');
+    save.hidden = !c.target || c.remaking;
+    save.textContent = t('sendSave');
+    save.setAttribute('aria-label', t('sendSaveLabel', file.name));
+    const state = element.querySelector('.send-state');
+    const states = [[c.remaking, 'remaking'], [c.copySaved, 'saved'], [c.copyFailed, 'noCopy']];
+    const [, shown] = states.find(([when]) => when) ?? [];
+    state.hidden = !shown;
+    if (shown) state.textContent = t(shown, c.copySaved);
+    const note = !r.holds_login ? 'sendNoteTraffic' : (c.keepUserName ? 'sendNoteKept' : 'sendNote');
+    element.querySelector('.send-note').textContent = t(note);
+    element.querySelector('.keep-row').hidden = !r.user_name;
+    element.querySelector('.keep-name').checked = c.keepUserName;
+    element.querySelector('.keep-label').textContent = t('keepName');
   }
 
   // The list of languages names each in itself.
@@ -275,6 +422,7 @@
     if (state === 'cancelled' || state === 'crashed') {
       removeWhenFree(() => forget(c.storeName));
     }
+    if (!c.copyUrl) removeWhenFree(() => forget(c.copyStoreName));
     const { target } = c;
     if (state !== 'done' && target?.remove) {
       // The browser puts a picked file in place only at the close; one the
@@ -286,14 +434,90 @@
     render(c);
     renderSaveAll();
     const key = { done: 'announceConverted', cancelled: 'announceCancelled' }[state] ?? 'announceFailed';
-    announce(t(key, c.file.name));
+    if (state === 'done' && c.report) {
+      // The outcome, what the capture shows, and whether a copy to send
+      // comes first, in one announcement: a second would cut the first off.
+      const parts = [t(key, c.file.name), verdictText(c.report)];
+      if (holdsAny(c.report)) parts.push(t('announceHolds'));
+      announce(`${parts[0]}. ${parts.slice(1).join(' ')}`);
+    } else {
+      announce(t(key, c.file.name));
+    }
+  }
+
+  // The browser builds a Blob in the background, from pieces the worker
+  // still holds. Reading its last byte waits until it is whole, and fails
+  // if the browser could not keep it; only then may the worker go and the
+  // link be offered.
+  const whole = (blob) => (blob ? blob.slice(-1).arrayBuffer().then(() => true, () => false) : Promise.resolve(false));
+
+  // The worker asks for the dump's next bytes; the page reads them and
+  // hands them over.
+  function answerNeed(worker, file, { at, size }) {
+    file.slice(at, at + size).arrayBuffer().then(
+      (buffer) => worker.postMessage({ type: 'piece', at, buffer }, [buffer]),
+      () => worker.postMessage({ type: 'piece', at, buffer: null }));
+  }
+
+  // The copy to send made again, with the user name kept or not, or made
+  // into `copyTarget`, a file the user picked: a second pass over the dump
+  // that writes no capture file.
+  function remakeCopy(c, keepUserName, copyTarget = null) {
+    const { file } = c;
+    c.copyWorker?.terminate();
+    if (c.copyUrl) URL.revokeObjectURL(c.copyUrl);
+    const stale = c.copyStoreName;
+    removeWhenFree(() => forget(stale));
+    Object.assign(c, { keepUserName, copyUrl: null, copySaved: null, copyFailed: false, remaking: true });
+    c.copyPasses += 1;
+    c.copyStoreName = `${c.storeName.replace(/\.pcap$/, '')}-send${c.copyPasses}.pcap`;
+    const worker = takeWorker();
+    c.copyWorker = worker;
+    const done = (made) => {
+      if (c.copyWorker !== worker) return;  // made again meanwhile
+      worker.terminate();
+      c.copyWorker = null;
+      c.remaking = false;
+      c.copyFailed = !made;
+      if (made && copyTarget) {
+        c.copySaved = copyTarget.name;
+      } else if (made) {
+        c.copyUrl = URL.createObjectURL(made);
+      } else {
+        removeWhenFree(() => forget(c.copyStoreName));
+      }
+      render(c);
+      announce(made ? t('announceCopy', file.name) : `${file.name}: ${t('noCopy')}`);
+    };
+    worker.onmessage = ({ data }) => {
+      if (data.type === 'need') {
+        answerNeed(worker, file, data);
+      } else if (data.type === 'done') {
+        const complete = data.status === 0 && data.copyComplete;
+        if (copyTarget) done(complete);
+        else whole(complete ? data.copy : null).then((kept) => done(kept ? data.copy : null));
+      } else if (data.type === 'broken') {
+        done(null);
+      }
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      done(null);
+    };
+    worker.postMessage({
+      file, outName: captureName(file.name, false), copyStoreName: c.copyStoreName, copyTarget, keepUserName,
+      capture: false, copy: true,
+    });
+    render(c);
   }
 
   function convert(file, keepInMemory) {
     const element = template.content.firstElementChild.cloneNode(true);
     const c = {
       file, element, state: 'waiting', read: 0, url: null, worker: null, target: null, savedName: null,
-      storeName: storeName(), captureFormat: null, found: null, lost: null,
+      storeName: storeName(), copyStoreName: storeName('-send1'), captureFormat: null, found: null, lost: null,
+      report: null, copyUrl: null, copyWorker: null, copyPasses: 1, keepUserName: false, remaking: false,
+      copySaved: null, copyFailed: false,
     };
     captureFormat(file).then((format) => {
       c.captureFormat = format;
@@ -304,6 +528,28 @@
       finish(c, 'cancelled');
       // The button has gone; the keyboard stays with this conversion.
       element.querySelector('.name').focus();
+    });
+    element.querySelector('.keep-name').addEventListener('change', (event) => {
+      if (c.state !== 'done') return;
+      if (!c.target) {
+        remakeCopy(c, event.target.checked);
+        return;
+      }
+      // Saved in a picked file, the copy is made again only when saved again.
+      Object.assign(c, { keepUserName: event.target.checked, copySaved: null, copyFailed: false });
+      render(c);
+    });
+    element.querySelector('.send-save').addEventListener('click', async () => {
+      let copyTarget;
+      try {
+        copyTarget = await window.showSaveFilePicker({
+          suggestedName: captureName(file.name, false, true),
+          types: [{ description: 'pcap', accept: { 'application/vnd.tcpdump.pcap': ['.pcap'] } }],
+        });
+      } catch {
+        return;  // the dialog was closed without a choice
+      }
+      if (c.state === 'done') remakeCopy(c, c.keepUserName, copyTarget);
     });
     element.querySelector('.save').addEventListener('click', async () => {
       let target;
@@ -343,12 +589,18 @@
       if (data.type === 'done') {
         c.found = data.found;
         c.lost = data.lost;
+        c.report = data.report;
       }
+      // The copy to send is offered only beside a whole capture: a run that
+      // failed has not read the dump to its end.
+      const settle = (state) => whole(data.copyComplete ? data.copy : null).then((kept) => {
+        if (!c.worker) return;  // cancelled meanwhile
+        if (kept && state === 'done' && holdsAny(c.report)) c.copyUrl = URL.createObjectURL(data.copy);
+        c.copyFailed = !c.target && !c.copyUrl;
+        finish(c, state);
+      });
       if (data.type === 'need') {
-        const worker = c.worker;
-        file.slice(data.at, data.at + data.size).arrayBuffer().then(
-          (buffer) => worker.postMessage({ type: 'piece', at: data.at, buffer }, [buffer]),
-          () => worker.postMessage({ type: 'piece', at: data.at, buffer: null }));
+        answerNeed(c.worker, file, data);
       } else if (data.type === 'progress') {
         c.read = data.read;
         render(c);
@@ -360,22 +612,19 @@
         target.getFile().then((f) => f.size, () => 0).then((size) => {
           if (!c.worker) return;  // cancelled meanwhile
           c.savedName = size > 0 ? target.name : null;
-          finish(c, data.status === 0 ? 'done' : 'failed');
+          settle(data.status === 0 ? 'done' : 'failed');
         });
       } else {
-        // The browser builds the Blob in the background, from pieces the
-        // worker still holds. Reading its last byte waits until it is whole,
-        // and fails if the browser could not keep it; only then may the
-        // worker go and the link be offered.
-        data.output.slice(-1).arrayBuffer().then(() => {
+        whole(data.output).then((kept) => {
           if (!c.worker) return;  // cancelled meanwhile
+          if (!kept) {
+            show(`${t('lost')}\n`);
+            finish(c, 'crashed');
+            return;
+          }
           // Any status but success means an output that stops short of the end.
           c.url = URL.createObjectURL(data.output);
-          finish(c, data.status === 0 ? 'done' : 'failed');
-        }, () => {
-          if (!c.worker) return;
-          show(`${t('lost')}\n`);
-          finish(c, 'crashed');
+          settle(data.status === 0 ? 'done' : 'failed');
         });
       }
     };
@@ -386,7 +635,12 @@
     };
     render(c);
     renderSaveAll();
-    c.worker.postMessage({ file, outName: captureName(file.name, false), storeName: c.storeName, target });
+    // A capture too large for the browser to keep goes into a picked file,
+    // and so will its copy, made when the user asks.
+    c.worker.postMessage({
+      file, outName: captureName(file.name, false), storeName: c.storeName, target, copyStoreName: c.copyStoreName,
+      keepUserName: false, capture: true, copy: !target,
+    });
     announce(t('started', file.name));
   }
 
@@ -420,8 +674,9 @@
     const chosen = [...files];
     const stored = await privateStore;
     for (const file of chosen) {
-      const keepInMemory = stored || !canPick || inMemory + file.size <= memoryBudget;
-      if (keepInMemory && !stored) inMemory += file.size;
+      // The copy to send is kept beside the capture, as large as it at most.
+      const keepInMemory = stored || !canPick || inMemory + 2 * file.size <= memoryBudget;
+      if (keepInMemory && !stored) inMemory += 2 * file.size;
       convert(file, keepInMemory);
     }
   }

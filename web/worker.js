@@ -4,15 +4,23 @@
 
 // The worker that converts one dump. The page's build puts the compiled
 // conversion (createTrovik) and its WebAssembly (trovikWasm, base64) in
-// front of this script. The page posts {file, outName, storeName, target}
-// once, target a file the user picked to save the capture in, or none; the
-// worker answers with
+// front of this script. The page posts {file, outName, storeName, target,
+// copyStoreName, copyTarget, keepUserName, capture, copy} once: target and
+// copyTarget files the user picked to save the capture and the copy to send
+// in, or none; capture and copy whether to make them (a second pass makes
+// only the copy, and a capture saved in a picked file, too large to keep a
+// copy of beside it, is made without). The worker answers with
 //   {type: 'need', at, size}               for the dump's next bytes: the page
 //                                          answers {type: 'piece', at, buffer},
 //   {type: 'progress', read, text}         as it reads the dump,
-//   {type: 'done', status, output, text,   at the end, output a Blob or File
-//    found, lost}                          (none where it went to target),
-//                                          found and lost the summary's counts,
+//   {type: 'done', status, output, copy,   at the end, output and copy a Blob
+//    copyComplete, report, text, found,    or File (none where it went to a
+//    lost}                                 picked file or was not made),
+//                                          copyComplete whether the copy was
+//                                          written whole, report what the
+//                                          capture shows (the JSON of
+//                                          trovik-share --json), found and
+//                                          lost the summary's counts,
 //   {type: 'broken', text}                 or instead, if it could not run;
 // text is the message text printed since the last answer. The page cancels
 // a conversion by ending the worker.
@@ -30,7 +38,10 @@ const ready = createTrovik({
     read: (view) => host.read(view),
     write: (view) => host.write(view),
     close: () => host.close(),
+    copyWrite: (view) => host.copyWrite(view),
+    copyClose: () => host.copyClose(),
     message: (text) => host.message(text),
+    report: (text) => host.report(text),
   },
 }).then((module) => {
   trovik = module;
@@ -109,8 +120,9 @@ function openInput(size) {
 // is made; else a file in the origin's private file system where the
 // browser offers one (Firefox, and Chromium over HTTP), on disk, so that a
 // capture of any size fits; else Blob parts, which the browser keeps in
-// memory and may run out of room for. write() and close() may answer with
-// a promise; close() gives what the page offers, if anything.
+// memory and may run out of room for. The copy to send is built the same
+// way. write() and close() may answer with a promise; close() gives what
+// the page offers, if anything.
 async function openOutput(storeName, target) {
   if (target) {
     // The browser writes beside the file and puts it in place at the close,
@@ -165,11 +177,13 @@ self.onmessage = async ({ data }) => {
     answeredByPage(data);
     return;
   }
-  const { file, outName, storeName, target } = data;
+  const { file, outName, storeName, target, copyStoreName, copyTarget, keepUserName } = data;
   const read = openInput(file.size);
-  let output;
+  let output = null;
+  let copyOutput = null;
   try {
-    output = await openOutput(storeName, target);
+    if (data.capture) output = await openOutput(storeName, target);
+    if (data.copy) copyOutput = await openOutput(copyStoreName, copyTarget);
   } catch (error) {
     self.postMessage({ type: 'broken', text: `${error}\n` });
     return;
@@ -177,6 +191,8 @@ self.onmessage = async ({ data }) => {
   let offset = 0;
   let text = '';
   let result = null;
+  let copy = null;
+  let report = null;
 
   host = {
     async read(view) {
@@ -204,18 +220,37 @@ self.onmessage = async ({ data }) => {
         return false;
       }
     },
+    async copyWrite(view) {
+      try {
+        return await copyOutput.write(view);
+      } catch {
+        return false;
+      }
+    },
+    async copyClose() {
+      try {
+        copy = await copyOutput.close();
+        return true;
+      } catch {
+        return false;
+      }
+    },
     message(line) {
       text += line;
+    },
+    report(json) {
+      report = JSON.parse(json);
     },
   };
 
   try {
     await ready;
-    const status = await trovik.ccall('trovik_convert', 'number', ['string', 'string'],
-      [file.name, outName], { async: true });
+    const status = await trovik.ccall('trovik_convert', 'number', ['string', 'string', 'number', 'number', 'number'],
+      [file.name, outName, keepUserName ? 1 : 0, data.capture ? 1 : 0, data.copy ? 1 : 0], { async: true });
     const found = trovik._trovik_packets_found();
     const lost = trovik._trovik_packets_lost();
-    self.postMessage({ type: 'done', status, output: result, text, found, lost });
+    const copyComplete = trovik._trovik_copy_complete() === 1;
+    self.postMessage({ type: 'done', status, output: result, copy, copyComplete, report, text, found, lost });
   } catch (error) {
     // A conversion that could not run or broke off (the WebAssembly refused
     // by the browser, say) must not leave the page waiting for it.

@@ -19,6 +19,7 @@ export const source = path.resolve(here, '../..');
 export const nativeBuild = path.resolve(process.env.TROVIK_BUILD ?? path.join(source, 'build'));
 export const pagePath = path.resolve(process.env.TROVIK_PAGE ?? path.join(source, 'build-web/convert.html'));
 export const trovik = path.join(nativeBuild, 'trovik');
+export const trovikShare = path.join(nativeBuild, 'trovik-share');
 export const makeDump = path.join(nativeBuild, 'make_dump');
 
 export const browserNames = ['chromium', 'firefox'];
@@ -169,6 +170,17 @@ export async function servePage(others = {}) {
 
 export const fileUrl = () => pathToFileURL(pagePath).href;
 
+// Of the requests a page opened at `url` made, those it may not make:
+// anything but itself, blob: URLs of its own making (its worker's script
+// and the downloads) and data: URLs it holds (its inlined icon), none of
+// which leave the browser.
+export function foreignRequests(requests, url) {
+  const html = fs.readFileSync(pagePath, 'utf8');
+  const origin = url.startsWith('file:') ? 'null' : new URL(url).origin;
+  return requests.filter((request) => request !== url && !request.startsWith(`blob:${origin}/`)
+    && !(request.startsWith('data:') && html.includes(request)));
+}
+
 // A page with every request it makes, and every error, recorded.
 export async function openPage(browser, url) {
   const page = await browser.newPage();
@@ -218,11 +230,12 @@ export async function conversions(page, count, timeout = 60000) {
   }));
 }
 
-// Clicks the download link of conversion `index` (from 0) and returns the
-// downloaded file's bytes once the browser has finished writing it.
-export async function download(page, index, downloadPath, name, timeout = 120000) {
+// Clicks the download link of conversion `index` (from 0), the capture's or
+// the one `link` selects, and returns the downloaded file's path once the
+// browser has finished writing it.
+export async function download(page, index, downloadPath, name, timeout = 120000, link = '.download') {
   const target = path.join(downloadPath, name);
-  await page.$$eval('.conversion .download', (links, i) => links[i].click(), index);
+  await page.$$eval('.conversion', (elements, i, selector) => elements[i].querySelector(selector).click(), index, link);
   const start = Date.now();
   for (;;) {
     const names = fs.readdirSync(downloadPath);

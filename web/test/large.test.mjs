@@ -2,17 +2,19 @@
 //
 // SPDX-License-Identifier: MIT
 
-// A dump of a GiB converts in the same fixed memory as a small one; a long
+// A dump of a GiB converts, and makes its copy to send in the same pass,
+// in the same fixed memory as a small one; a long
 // conversion cancels at once; a dump that becomes unreadable mid-way is
 // reported and its output offered only as an incomplete file.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import {
   browserCpuSeconds, browserNames, choose, conversions, download, fileUrl, heapBound, largeDump, launch, native,
-  openPage, peakMemory, servePage, sha256, source, storedCaptures, temporaryDirectory, wasmMemory,
+  openPage, peakMemory, servePage, sha256, source, storedCaptures, temporaryDirectory, trovikShare, wasmMemory,
 } from './harness.mjs';
 
 const work = temporaryDirectory('large');
@@ -52,10 +54,15 @@ describe('in chromium', () => {
     assert.ok(peak.worker < heapBound, `the worker's heap reached ${peak.worker}`);
     assert.equal(peak.wasm, wasmMemory);
     const stored = await storedCaptures(page);
-    assert.equal(stored.length, 1, 'the capture file is not in the private file system');
+    assert.equal(stored.length, 2, 'the capture file and its copy to send are not in the private file system');
     const file = await download(page, 0, downloads, 'big line.pcap');
     assert.equal(sha256(file), sha256(bigNative.output));
     fs.rmSync(file);
+    const copy = await download(page, 0, downloads, 'big line-to-send.pcap', 120000, '.send-download');
+    const shareCopy = path.join(work, 'big line.share.pcap');
+    execFileSync(trovikShare, [big, shareCopy], { stdio: 'ignore' });
+    assert.equal(sha256(copy), sha256(shareCopy));
+    fs.rmSync(copy);
     await page.close();
   });
 
@@ -136,6 +143,8 @@ for (const browserName of browserNames) {
         new RegExp(`Error while reading '${path.basename(dump)}'\\n\\d+ DSL packets found and translated\\. \\d+ lost due to garbage in input file\\nDone\\n$`));
       assert.equal(shown.download, `changing-${browserName}-incomplete.pcap`);
       assert.match(shown.label, /incomplete/);
+      // Nor a report or a copy to send, of a dump not read to its end.
+      assert.equal(await page.$('.conversion .report:not([hidden])'), null);
       // What it offers is the start of the whole conversion, and only that.
       const file = await download(page, 0, downloads, shown.download);
       const partial = fs.readFileSync(file);

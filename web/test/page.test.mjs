@@ -11,7 +11,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  browserNames, choose, conversions, corpusDumps, download, fileUrl, generateDump, launch, native,
+  browserNames, choose, conversions, corpusDumps, download, fileUrl, foreignRequests, generateDump, launch, native,
   openPage, pagePath, servePage, source, storedCaptures, temporaryDirectory,
 } from './harness.mjs';
 
@@ -39,17 +39,9 @@ const expected = new Map(dumps.map((dump) => [dump, native(dump, work)]));
 
 const captureName = (dump) => `${path.basename(dump).replace(/\.[^.]*$/, '')}.pcap`;
 
-// Every request a page may make: itself, blob: URLs of its own making (its
-// worker's script and the downloads) and the data: URL of its inlined icon,
-// none of which leave the browser.
 const html = fs.readFileSync(pagePath, 'utf8');
 function assertOnlyPageRequests(requests, url) {
-  const origin = url.startsWith('file:') ? 'null' : new URL(url).origin;
-  for (const request of requests) {
-    if (request === url || request.startsWith(`blob:${origin}/`)) continue;
-    if (request.startsWith('data:') && html.includes(request)) continue;
-    assert.fail(`the page requested ${request}`);
-  }
+  for (const request of foreignRequests(requests, url)) assert.fail(`the page requested ${request}`);
 }
 
 test('the page carries a policy that allows no connection and nothing from elsewhere', () => {
@@ -134,7 +126,8 @@ for (const browserName of browserNames) {
       const [shown] = await conversions(page, 1);
       assert.equal(shown.state, 'done');
       assert.equal(shown.messages, expected.get(dumps[0]).messages);
-      assert.equal(await page.$eval('#announcer', (e) => e.textContent), 'dropped.avm converted');
+      // Followed by what the capture shows (report.test.mjs).
+      assert.match(await page.$eval('#announcer', (e) => e.textContent), /^dropped\.avm converted\. /);
 
       const reached = [];
       for (let i = 0; i < 5; i += 1) {
@@ -155,7 +148,10 @@ for (const browserName of browserNames) {
       await choose(first, dumps[0]);
       await conversions(first, 1);
       const kept = await storedCaptures(first);
-      assert.equal(kept.length, 1, 'the capture is not kept in the private file system');
+      // The capture and, as the example holds traffic of the user's, its
+      // copy to send.
+      assert.deepEqual(kept.map((name) => name.replace(/^.*-(\d+(-send\d+)?\.pcap)$/, '$1')).sort(),
+        ['0-send1.pcap', '0.pcap'], 'the captures are not kept in the private file system');
 
       const second = (await openPage(browser, server.url)).page;
       await second.evaluate(() => new Promise((resolve) => { setTimeout(resolve, 500); }));

@@ -5,7 +5,8 @@
 // The page opened from disk in Chromium, which gives it no private file
 // system: a dump too large for the browser to keep its capture in memory is
 // converted straight into a file the user picks in the desktop's own save
-// dialog. Run in a Chromium with windows, on the X display of xvfb-run, the
+// dialog, and so is its copy to send, when the user asks for it. Run in a
+// Chromium with windows, on the X display of xvfb-run, the
 // dialog answered with xdotool as a user would answer it. What this cannot
 // show: Chrome and Edge on Windows or macOS, whose dialogs are their
 // systems' own; and a person reading the dialog.
@@ -17,7 +18,7 @@ import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import {
   answerFolderDialog, answerSaveDialog, choose, conversions, fileUrl, generateDump, heapBound, largeDump,
-  launchWindowed, native, openPage, peakMemory, sha256, temporaryDirectory, wasmMemory,
+  launchWindowed, native, openPage, peakMemory, sha256, temporaryDirectory, trovikShare, wasmMemory,
 } from './harness.mjs';
 
 // A GiB in CI; TROVIK_SAVE_MIB=5120 tries a dump beyond 4 GiB, which takes
@@ -82,19 +83,32 @@ describe('in chromium, opened from disk', () => {
     assert.equal(peak.wasm, wasmMemory);
     assert.equal(sha256(target), sha256(bigNative.output));
     fs.rmSync(target);
+
+    // Its copy to send, made in a second pass into a file picked the same way.
+    const copy = path.join(saved, 'big line-to-send.pcap');
+    await page.click('.conversion .send-save');
+    await answerSaveDialog(copy);
+    await page.waitForFunction(() => document.querySelector('.conversion .send-state:not([hidden])')
+      ?.textContent === 'Saved as big line-to-send.pcap', { polling: 100, timeout: 120000 });
+    const shareCopy = path.join(work, 'big line.share.pcap');
+    execFileSync(trovikShare, [big, shareCopy], { stdio: 'ignore' });
+    assert.equal(sha256(copy), sha256(shareCopy));
+    fs.rmSync(copy);
+    fs.rmSync(shareCopy);
     await page.close();
   });
 
-  // The page keeps the first 256 MiB of dumps in memory: of a 200 MiB dump
-  // and two of 100 MiB, the last two wait; one folder takes both, each
-  // under a name of its own although both dumps give the same one.
+  // The page keeps the first 256 MiB of captures and their copies to send
+  // in memory: of a 100 MiB dump and two of 50 MiB, the last two wait; one
+  // folder takes both, each under a name of its own although both dumps
+  // give the same one.
   test('several dumps go into one folder picked once, each under its own name', async () => {
     const first = path.join(work, 'first.avm');
     const second = path.join(work, 'line.avm');
     const third = path.join(work, 'line.eth');
-    generateDump(200, 3, first);
-    generateDump(100, 4, second);
-    generateDump(100, 5, third);
+    generateDump(100, 3, first);
+    generateDump(50, 4, second);
+    generateDump(50, 5, third);
     const folder = path.join(work, 'folder');
     fs.mkdirSync(folder);
     const { page } = await openPage(browser, fileUrl());
