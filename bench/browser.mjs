@@ -22,6 +22,11 @@
 //   node bench/browser.mjs [SIZE_MIB [ROUNDS [BROWSER...]]]
 //     defaults: 256 MiB, 7 rounds, chromium and firefox
 //
+// With TROVIK_PAGE_BEFORE naming another build of the page, that page is
+// timed beside this one in the same rounds, so that a change (the report
+// and the copy to send, which ride on the same pass) is measured against
+// what it changes.
+//
 // Needs the tool in ./build (or $TROVIK_BUILD), the page in
 // ./build-web/convert.html (or $TROVIK_PAGE), and the page's npm packages
 // (npm ci in web/). Both pages are served from 127.0.0.1, where browsers
@@ -105,12 +110,14 @@ window.floor = (how, slice) => new Promise((resolve) => {
 });
 </script>`);
 
-const server = await servePage({ 'floor.html': floorPage });
+const before = process.env.TROVIK_PAGE_BEFORE;
+const server = await servePage({ 'floor.html': floorPage, ...(before ? { 'before.html': before } : {}) });
 const floorUrl = server.url.replace('convert.html', 'floor.html');
+const beforeUrl = server.url.replace('convert.html', 'before.html');
 
-async function pageSeconds(browser) {
+async function pageSeconds(browser, url = server.url) {
   const page = await browser.newPage();
-  await page.goto(server.url);
+  await page.goto(url);
   const timing = page.evaluate(() => new Promise((resolve) => {
     let start;
     document.getElementById('files').addEventListener('change', () => {
@@ -220,7 +227,8 @@ for (const browserName of browsers) {
   const windowed = browserName === 'chromium' && process.env.DISPLAY;
   const browser = windowed ? await launchWindowed() : await launch(browserName, temporaryDirectory('bench-downloads'));
   const commands = [
-    { name: 'the page (convert.html)', run: () => pageSeconds(browser) },
+    { name: 'the page (convert.html)', run: () => pageSeconds(browser), page: true },
+    ...(before ? [{ name: `the page before (${before})`, run: () => pageSeconds(browser, beforeUrl), before: true }] : []),
     ...(windowed ? [
       { name: 'the page from disk, into a picked file', run: () => pickedSeconds(browser), picked: true },
       { name: 'its floor: the dump copied into a picked file', run: () => pickedFloorSeconds(browser),
@@ -251,6 +259,11 @@ for (const browserName of browsers) {
     console.log(`| ${command.name}${i === best ? ' (the floor)' : ''} | ${fixed(median(times[i]))} ` +
       `(${fixed(Math.min(...times[i]))}-${fixed(Math.max(...times[i]))}) | ${spread(perRound(best))} | ` +
       `${spread(perRound(nativeIndex))} |`);
+  }
+  if (before) {
+    const earlier = times[indexOf('before')];
+    const ratio = times[indexOf('page')].map((t, round) => t / earlier[round]);
+    console.log(`\nthe page / the page before: ${spread(ratio)}`);
   }
   if (windowed) {
     const itsFloor = times[indexOf('pickedFloor')];

@@ -4,7 +4,9 @@
 
 // Drives the whole conversion, reader and writer together, from one byte
 // string, and checks what must hold of every run rather than only that it
-// does not crash.
+// does not crash. The run without faults also feeds its records to the
+// report and the copy to send, as trovik-share does, and checks them
+// against the capture.
 //
 // The first four bytes steer the streams, the rest is the input dump:
 //   byte 0, bits 0-1: 0 no fault, 1 the output accepts only `at` bytes,
@@ -20,10 +22,13 @@
 #include <vector>
 
 #include "capture_dump.hpp"
+#include "capture_report.hpp"
 #include "conversion.hpp"
 #include "dump_builder.hpp"
 #include "ethereal_dump.hpp"
 #include "memory_stream.hpp"
+#include "report_format.hpp"
+#include "share_copy.hpp"
 
 namespace {
 
@@ -41,15 +46,16 @@ struct Run {
   int status;
   std::string messages;
   Bytes output;
+  trovik::PacketCounts counts;
 };
 
 Run convert(const Bytes& dump, std::size_t chunk, std::size_t capacity, std::size_t fail_at,
-            bool close_fails) {
+            bool close_fails, trovik::RecordConsumer* consumer = nullptr) {
   trovik::MemoryInputStream in(dump, chunk, fail_at);
   trovik::MemoryOutputStream out(capacity, close_fails);
   trovik::MessageText messages;
   Run r;
-  r.status = trovik::convert(in, out, "in", "out", messages);
+  r.status = trovik::convert(in, out, "in", "out", messages, r.counts, consumer);
   r.messages = messages.text();
   r.output = out.bytes();
   check(out.closes() == 1, "the output is closed exactly once");
@@ -122,6 +128,114 @@ void check_against_messages(const Run& r) {
   check(r.messages == expected, "the messages agree with the records written");
 }
 
+struct Record {
+  std::uint32_t incl_len;
+  std::uint32_t orig_len;
+  const std::uint8_t* data;
+};
+
+// The records of a complete capture, which check_against_messages has
+// walked already.
+std::vector<Record> records_of(const Bytes& out) {
+  std::vector<Record> records;
+  for (std::size_t at = trovik::kFileHeaderSize; at + 16 <= out.size();) {
+    const std::uint32_t incl = le32(&out[at + 8]);
+    check(out.size() - at - 16 >= incl, "no record's data is cut short");
+    records.push_back({incl, le32(&out[at + 12]), &out[at + 16]});
+    at += 16 + incl;
+  }
+  return records;
+}
+
+// The record as the copy must send it: a PAP Authenticate-Request (RFC
+// 1334) with its Peer-ID and Password as '*', a CHAP Response (RFC 1994)
+// with its Value as zeros and its Name as '*', each as far as its own
+// length and the record go, the names only where they are not kept.
+Bytes hidden(const Record& r, bool keep_user_name) {
+  Bytes out(r.data, r.data + r.incl_len);
+  const std::size_t end = out.size();
+  if (end < 27 || out[12] != 0x88 || out[13] != 0x64 || out[14] != 0x11) return out;
+  const unsigned protocol = static_cast<unsigned>(out[20] << 8 | out[21]);
+  const auto fill = [&](std::size_t from, std::size_t count, std::uint8_t with, bool hide) {
+    const std::size_t to = std::min(end, from + count);
+    if (hide) {
+      std::fill(out.begin() + static_cast<std::ptrdiff_t>(from),
+                out.begin() + static_cast<std::ptrdiff_t>(to), with);
+    }
+    return to;
+  };
+  if (protocol == 0xc023 && out[22] == 1) {
+    const std::size_t name_end = fill(27, out[26], '*', !keep_user_name);
+    if (name_end < end) fill(name_end + 1, out[name_end], '*', true);
+  } else if (protocol == 0xc223 && out[22] == 2) {
+    const std::size_t value_end = fill(27, out[26], 0, true);
+    fill(value_end, end - value_end, '*', !keep_user_name);
+  }
+  return out;
+}
+
+// IPv4 or IPv6 in a PPPoE session, its protocol field whole or compressed:
+// the only records the copy may cut.
+bool holds_traffic(const Record& r) {
+  if (r.incl_len < 21 || r.data[12] != 0x88 || r.data[13] != 0x64 || r.data[14] != 0x11) {
+    return false;
+  }
+  const bool compressed = (r.data[20] & 1) != 0;
+  const std::uint8_t low = compressed ? r.data[20] : (r.incl_len > 21 ? r.data[21] : 0);
+  return (compressed || r.data[20] == 0) && (low == 0x21 || low == 0x57);
+}
+
+// The copy to send against the capture of the same run: a record for each
+// of the capture's, each of the capture's length; as much of it as is sent
+// is the capture's but for a login's secrets, and only traffic is cut.
+void check_copy(const Bytes& capture, const Bytes& copy, bool keep_user_name) {
+  check(copy.size() >= trovik::kFileHeaderSize &&
+            std::memcmp(copy.data(), trovik::kFileHeader, trovik::kFileHeaderSize) == 0,
+        "the copy starts with the file header");
+  const std::vector<Record> kept = records_of(capture);
+  const std::vector<Record> sent = records_of(copy);
+  check(sent.size() == kept.size(), "the copy has a record for each of the capture's");
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    const Record& k = kept[i];
+    const Record& s = sent[i];
+    check(s.orig_len == k.incl_len, "a copy's record has the capture's length as its original");
+    check(s.incl_len <= s.orig_len, "a copy's record holds no more than its original");
+    check(s.incl_len == s.orig_len || holds_traffic(k), "only the user's traffic is cut");
+    const Bytes want = hidden(k, keep_user_name);
+    check(std::equal(s.data, s.data + s.incl_len, want.begin()),
+          "the copy is the capture but for a login's secrets");
+    Bytes again(s.data, s.data + s.incl_len);
+    trovik::hide_secrets(again.data(), s.incl_len, keep_user_name);
+    check(std::equal(again.begin(), again.end(), s.data),
+          "hiding a copy's record again changes nothing");
+  }
+}
+
+// Whether `text` holds a control character other than a line end: C0, DEL,
+// or C1 (U+0080 to U+009F, which a terminal may obey as ESC sequences).
+bool holds_a_control(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0U;
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7f || (byte == 0xc2 && next < 0xa0)) return true;
+  }
+  return false;
+}
+
+// The report in both its forms: no byte from the capture may reach a
+// terminal or a JSON reader as a control character.
+void check_report_forms(const trovik::Report& report) {
+  trovik::MessageText json;
+  trovik::print_report_json(report, json);
+  trovik::MessageText text;
+  trovik::print_report_text(report, "copy", text);
+  const std::string& j = json.text();
+  check(!j.empty() && j.back() == '\n' && j.find('\n') == j.size() - 1,
+        "the JSON report is one line");
+  check(!holds_a_control(j), "the JSON report holds no control character");
+  check(!holds_a_control(text.text()), "the text report holds no control character");
+}
+
 bool is_prefix(const Bytes& part, const Bytes& whole) {
   return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
 }
@@ -140,10 +254,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t at = static_cast<std::size_t>(data[1] | data[2] << 8 | data[3] << 16);
   const Bytes dump(data + 4, data + size);
 
-  Run whole = convert(dump, chunk, kNever, kNever, false);
+  // Whether the copy keeps the user name: either way, from the input.
+  const bool keep_user_name = (size & 1) != 0;
+  trovik::CaptureReport report;
+  trovik::MemoryOutputStream copy_out;
+  trovik::ShareCopy copy(copy_out, keep_user_name);
+  trovik::ConsumerPair consumers(report, copy);
+  Run whole = convert(dump, chunk, kNever, kNever, false, &consumers);
   check(whole.status == trovik::kExitSuccess, "a run without faults succeeds");
   check(whole.output == expected_output(dump), "the output is the conversion of the dump");
   check_against_messages(whole);
+  check(!copy.failed(), "the copy is written whole");
+  check_copy(whole.output, copy_out.bytes(), keep_user_name);
+  const trovik::Report& shown = report.finish();
+  check(shown.records == whole.counts.found && shown.invalidated == whole.counts.lost,
+        "the report counts the records the run found and invalidated");
+  check_report_forms(shown);
 
   if (fault == 1) {
     Run r = convert(dump, chunk, at, kNever, false);

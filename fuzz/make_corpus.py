@@ -24,6 +24,32 @@ def packet(frame_bytes):
     return padded + SEP
 
 
+def ppp(protocol, packet):
+    """A session frame of a PPP packet, the PPPoE length field its size."""
+    payload = struct.pack(">H", protocol) + packet
+    return frame(0x8864, len(payload), payload)
+
+
+def discovery(code, tags):
+    payload = b"".join(struct.pack(">HH", t, len(v)) + v for t, v in tags)
+    return (bytes(6) + bytes([0, 4, 14, 0, 0, 2]) + struct.pack(">HBBHH", 0x8863, 0x11, code,
+            0x2a01, len(payload)) + payload)
+
+
+def control(code, data, identifier=1):
+    """LCP, IPCP, PAP or CHAP: code, identifier, length, data."""
+    return struct.pack(">BBH", code, identifier, 4 + len(data)) + data
+
+
+def counted(value):
+    return bytes([len(value)]) + value
+
+
+def ipv4(protocol, transport):
+    return (struct.pack(">BBHHHBBH", 0x45, 0, 20 + len(transport), 0x1234, 0x4000, 64, protocol,
+            0) + bytes([198, 51, 100, 7, 192, 0, 2, 53]) + transport)
+
+
 def steer(fault=0, chunk=0, at=0):
     return bytes([fault | chunk << 2]) + struct.pack("<I", at)[:3]
 
@@ -41,6 +67,29 @@ seeds = {
     "record-past-its-blocks": HEADER + packet(frame(0x8864, 200, bytes(40))) + packet(b"\x88" * 16),
     "record-past-the-buffer": HEADER + packet(frame(0x8864, 40000, bytes(40))),
     "tail": HEADER + valid + bytes(16 * 3) + b"\x01\x02\x03",
+    # A bring-up's packets, for the report and the copy to send.
+    "discovery-tags": HEADER + packet(discovery(0x09, [(0x0101, b"")])) +
+    packet(discovery(0x07, [(0x0102, b"FRA-BRAS-07"), (0x0101, b"")])) +
+    packet(discovery(0x65, [(0x0101, b"")])) +
+    packet(discovery(0xa7, [(0x0203, b"Administratively disconnected")])),
+    "pap-login": HEADER + packet(ppp(0xc021, control(1, bytes([3, 4, 0xc0, 0x23])))) +
+    packet(ppp(0xc023, control(1, counted(b"anna@example.net") + counted(b"Tr0ub4dor&3")))) +
+    packet(ppp(0xc023, control(3, counted(b"Authentication failure")))),
+    "chap-login": HEADER + packet(ppp(0xc021, control(1, bytes([3, 5, 0xc2, 0x23, 5])))) +
+    packet(ppp(0xc223, control(1, counted(bytes(range(16))) + b"FRA-BRAS-07"))) +
+    packet(ppp(0xc223, control(2, counted(bytes(range(1, 17))) + b"anna@example.net"))) +
+    packet(ppp(0xc223, control(3, b"Welcome"))),
+    "ipcp-and-traffic": HEADER +
+    packet(ppp(0x8021, control(2, bytes([3, 6, 198, 51, 100, 7, 129, 6, 192, 0, 2, 53])))) +
+    packet(ppp(0x0021, ipv4(17, struct.pack(">HHHH", 40000, 53, 8 + 12, 0) + b"mail.example"))) +
+    packet(ppp(0x0021, ipv4(6, bytes(12) + bytes([0x50]) + bytes(7) + b"GET / HTTP/1.1"))) +
+    packet(ppp(0xc021, control(5, b"Session-Timeout reached"))),
+    # Lengths that claim more than the packet holds; a compressed protocol field.
+    "ppp-lengths-past-the-packet": HEADER +
+    packet(ppp(0xc023, control(1, counted(b"anna") + bytes([40]) + b"Tr0u"))) +
+    packet(ppp(0xc223, control(2, bytes([16, 0x5e, 0x11])))) +
+    packet(ppp(0xc021, control(1, bytes([3, 4, 0xc0, 0x23, 1, 9, 5])))) +
+    packet(frame(0x8864, 1 + 28, b"\x21" + ipv4(17, bytes(8)))),
 }
 faults = {
     "short-output": steer(1, 0, 100),

@@ -215,6 +215,7 @@ void CaptureReport::link_control(std::int64_t number, const std::uint8_t* frame,
   Span value;
   bool has_address = false;
   bool has_dns = false;
+  bool has_primary_dns = false;
   std::uint8_t address[kIpv4Size] = {};
   std::uint8_t dns[2][kIpv4Size] = {};
   std::size_t dns_count = 0;
@@ -239,10 +240,16 @@ void CaptureReport::link_control(std::int64_t number, const std::uint8_t* frame,
       }
       if (type == kIpcpOptionPrimaryDns || type == kIpcpOptionSecondaryDns) {
         has_dns = true;
+        has_primary_dns = has_primary_dns || type == kIpcpOptionPrimaryDns;
         std::memcpy(dns[type == kIpcpOptionPrimaryDns ? 0 : 1], frame + value.at, kIpv4Size);
         dns_count = type == kIpcpOptionSecondaryDns || dns_count == 2 ? 2 : 1;
       }
     }
+  }
+  // A secondary name server given alone is the only one, not the second.
+  if (dns_count == 2 && !has_primary_dns) {
+    std::memcpy(dns[0], dns[1], kIpv4Size);
+    dns_count = 1;
   }
   if (options.malformed()) ++report_.malformed;
   if (packet.code != kConfigureAck) return;
@@ -319,7 +326,7 @@ void CaptureReport::chap(std::int64_t number, const std::uint8_t* frame,
       if (value_size > 0) report_.chap_response = true;
       const std::size_t name_at =
           value_size < end - packet.body.at - 1 ? packet.body.at + 1 + value_size : end;
-      keep_text(report_.user_name, frame, Span{name_at, end - name_at});
+      if (end > name_at) keep_text(report_.user_name, frame, Span{name_at, end - name_at});
       break;
     }
     case kChapSuccess:

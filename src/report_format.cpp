@@ -44,20 +44,24 @@ std::string readable(const ReportText& text, bool json) {
   std::string out;
   for (std::size_t i = 0; i < text.size;) {
     const std::uint8_t byte = text.bytes[i];
-    if (byte < 0x20 || byte == 0x7f) {
+    const std::size_t size = byte < 0x80 ? 1 : utf8_sequence(text.bytes, i, text.size);
+    // The C1 controls, U+0080 to U+009F, as Latin-1 or UTF-8: a terminal
+    // takes U+009B for ESC [.
+    const std::uint8_t c1 = size == 0 ? byte : (size == 2 && byte == 0xc2 ? text.bytes[i + 1] : 0);
+    if (byte < 0x20 || byte == 0x7f || (c1 >= 0x80 && c1 < 0xa0)) {
       if (json) {
         char escape[8];
-        std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+        std::snprintf(escape, sizeof escape, "\\u%04x", byte < 0x80 ? byte : c1);
         out += escape;
       } else {
         out += ' ';
       }
-      ++i;
+      i += size == 0 ? 1 : size;
     } else if (byte < 0x80) {
       if (json && (byte == '"' || byte == '\\')) out += '\\';
       out += static_cast<char>(byte);
       ++i;
-    } else if (std::size_t size = utf8_sequence(text.bytes, i, text.size); size != 0) {
+    } else if (size != 0) {
       out.append(reinterpret_cast<const char*>(text.bytes + i), size);
       i += size;
     } else {

@@ -66,10 +66,13 @@ void hide_secrets(std::uint8_t* frame, std::uint32_t length, bool keep_user_name
   if (pppoe.protocol != kProtocolPap && pppoe.protocol != kProtocolChap) return;
   const ControlPacket packet = parse_control_packet(frame, pppoe.information);
   if (!packet.present) return;
+  // A length field that ends the packet early does not make the rest of a
+  // secret padding: each is hidden as far as its own length and the record go.
+  const Span body{packet.body.at, pppoe.information.end() - packet.body.at};
   if (pppoe.protocol == kProtocolPap && packet.code == kPapRequest) {
-    hide_pap(frame, packet.body, keep_user_name);
+    hide_pap(frame, body, keep_user_name);
   } else if (pppoe.protocol == kProtocolChap && packet.code == kChapResponse) {
-    hide_chap(frame, packet.body, keep_user_name);
+    hide_chap(frame, body, keep_user_name);
   }
 }
 

@@ -24,6 +24,10 @@
 //                           earlier packets and the dump header left, packets
 //                           and records too long for the buffer, separators
 //                           off the block grid, a tail
+//   make_dump fixtures      lists the bring-up dumps of ppp_fixtures.hpp, a
+//                           line each: its name and the verdict it shows
+//   make_dump fixture NAME OUT
+//                           writes the bring-up dump NAME
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +35,7 @@
 #include <string>
 
 #include "dump_builder.hpp"
+#include "ppp_fixtures.hpp"
 
 namespace {
 
@@ -351,8 +356,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_dump: cannot write %s\n", argv[3]);
     return 1;
   }
+  if (argc == 2 && std::strcmp(argv[1], "fixtures") == 0) {
+    for (const ppp_fixtures::Fixture& f : ppp_fixtures::fixtures()) {
+      std::printf("%s %s\n", f.name, f.verdict);
+    }
+    return 0;
+  }
+  if (argc == 4 && std::strcmp(argv[1], "fixture") == 0) {
+    for (const ppp_fixtures::Fixture& f : ppp_fixtures::fixtures()) {
+      if (std::strcmp(f.name, argv[2]) != 0) continue;
+      if (write_file(argv[3], ppp_fixtures::dump_of(f.frames))) return 0;
+      std::fprintf(stderr, "make_dump: cannot write %s\n", argv[3]);
+      return 1;
+    }
+    std::fprintf(stderr, "make_dump: no fixture %s\n", argv[2]);
+    return 1;
+  }
   std::fprintf(stderr,
                "usage: make_dump example OUT | make_dump bench MIB SEED OUT [LIST] | "
-               "make_dump pings COUNT OUT | make_dump edges SEED OUT\n");
+               "make_dump pings COUNT OUT | make_dump edges SEED OUT | make_dump fixtures | "
+               "make_dump fixture NAME OUT\n");
   return 2;
 }

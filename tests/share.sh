@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the trovik developers
+#
+# SPDX-License-Identifier: MIT
+
+# Holds trovik-share against tshark, on a dump of each outcome of a
+# bring-up (make_dump fixtures): the capture it writes with --capture is
+# trovik's, byte for byte, and its lines about the packets are trovik's; the
+# report's verdict is the one the dump was made to show, and its facts (the
+# login's outcome and message, the address and name servers, the access
+# concentrator, why the connection ended) are what tshark reads in the
+# capture; the copy to send is the capture field for field as tshark
+# dissects it, but for the password, the CHAP response, the user name
+# (unless kept) and the content cut from the user's own traffic, and holds
+# no byte of a secret (share_oracle.py).
+#
+#   share.sh TROVIK TROVIK_SHARE MAKE_DUMP SOURCE_DIR
+set -euo pipefail
+trovik=$1
+share=$2
+make_dump=$3
+oracle=$4/tests/share_oracle.py
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+# $1: what is checked; the rest: share_oracle.py's arguments.
+oracle() {
+  local what=$1 out
+  shift
+  out=$(python3 "$oracle" "$@" 2>&1) || { fail "$what:"; printf '%s\n' "$out" | sed 's/^/  /'; }
+}
+
+"$make_dump" fixtures >"$work/fixtures"
+[ -s "$work/fixtures" ] || { echo "make_dump lists no fixtures"; exit 1; }
+while read -r name verdict <&3; do
+  dump=$work/$name.avm
+  "$make_dump" fixture "$name" "$dump"
+  "$trovik" "$dump" "$work/$name.pcap" >"$work/$name.lines"
+  if ! "$share" --json --capture "$work/$name.capture.pcap" "$dump" "$work/$name.copy.pcap" \
+    >"$work/$name.json" 2>"$work/$name.share-lines"; then
+    fail "$name: trovik-share failed"
+    continue
+  fi
+  "$share" --json --keep-user-name "$dump" "$work/$name.kept.pcap" >/dev/null 2>&1 ||
+    fail "$name: trovik-share --keep-user-name failed"
+  cmp -s "$work/$name.pcap" "$work/$name.capture.pcap" ||
+    fail "$name: the capture written with --capture is not trovik's"
+  # trovik's lines but for its banner of two lines and a blank one.
+  tail -n +4 "$work/$name.lines" | cmp -s - "$work/$name.share-lines" ||
+    fail "$name: trovik-share's lines about the packets are not trovik's"
+  oracle "$name, the report" facts "$work/$name.pcap" "$work/$name.json" "$verdict"
+  oracle "$name, the copy" copy "$work/$name.pcap" "$work/$name.copy.pcap" hide
+  oracle "$name, the copy with the user name" copy "$work/$name.pcap" "$work/$name.kept.pcap" keep
+done 3<"$work/fixtures"
+[ "$failed" -eq 0 ] || exit 1
+echo "trovik-share's reports and copies of $(wc -l <"$work/fixtures") dumps agree with tshark"
