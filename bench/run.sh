@@ -17,6 +17,10 @@
 # one and its outputs are checked the same way, so that a change is measured
 # against what it changes within one run.
 #
+# BENCH_DUMP=traffic times a dump of IPv4 traffic (make_dump traffic), whose
+# copy to send keeps only the headers, rather than the busy line of every
+# sort of PPP, whose copy is as large as the capture.
+#
 # Needs the tool built in ./build (or $BUILD); editcap and tcpdump are timed
 # when they are installed. Outputs go to tmpfs in both placements, so that
 # only the input's place differs. Each round runs every command once, in an
@@ -46,7 +50,7 @@ disk=$(mktemp -d "${BENCH_DISK_DIR:-/var/tmp}/trovik-bench.XXXXXX")
 trap 'rm -rf "$shm" "$disk"' EXIT
 
 echo "generating ${size} MiB ..."
-read -r records crc bytes < <("$make_dump" bench "$size" 1 "$shm/in.avm")
+read -r records crc bytes < <("$make_dump" "${BENCH_DUMP:-bench}" "$size" 1 "$shm/in.avm")
 cp "$shm/in.avm" "$disk/in.avm"
 "$trovik" "$shm/in.avm" "$shm/ref.pcap" >/dev/null
 

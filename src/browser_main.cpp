@@ -27,6 +27,8 @@ extern "C" int trovik_convert(const char* in_name, const char* out_name, int kee
                               int write_capture, int write_copy) {
   trovik::BrowserInputStream in;
   trovik::BrowserOutputStream capture_file(trovik::BrowserFile::capture);
+  // A stream with no state of its own, which cppcheck takes for unset.
+  // cppcheck-suppress unassignedVariable
   trovik::DiscardingOutputStream no_capture;
   trovik::BrowserOutputStream copy_file(trovik::BrowserFile::copy);
   trovik::BrowserMessages messages;
@@ -35,10 +37,10 @@ extern "C" int trovik_convert(const char* in_name, const char* out_name, int kee
   trovik::ConsumerPair both(report, copy);
   trovik::RecordConsumer* consumer = &report;
   if (write_copy != 0) consumer = &both;
-  trovik::OutputStream& capture =
-      write_capture != 0 ? static_cast<trovik::OutputStream&>(capture_file) : no_capture;
+  trovik::OutputStream* capture = &no_capture;
+  if (write_capture != 0) capture = &capture_file;
   const int status =
-      trovik::convert(in, capture, in_name, out_name, messages, last_counts, consumer);
+      trovik::convert(in, *capture, in_name, out_name, messages, last_counts, consumer);
   last_copy_complete = false;
   if (write_copy != 0) {
     // Closed even after a refused write: the host ends the file once,

@@ -85,6 +85,8 @@ int main(int argc, char** argv) {
   // The capture first: where neither can be opened, the message names the
   // file trovik itself would have named, as the desktop's launcher shows it.
   trovik::FileOutputStream capture_file;
+  // A stream with no state of its own, which cppcheck takes for unset.
+  // cppcheck-suppress unassignedVariable
   trovik::DiscardingOutputStream no_capture;
   trovik::OutputStream* capture = &no_capture;
   if (capture_path != nullptr) {

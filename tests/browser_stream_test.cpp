@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion.hpp"
@@ -31,8 +32,25 @@ struct Host {
   bool keeps_file = true;  // what the close answers
   int closes = 0;
   std::string messages;
+  // The file the run writes into; a host call for the other is a fault.
+  trovik::BrowserFile file = trovik::BrowserFile::capture;
+  int calls_for_the_other_file = 0;
 };
 Host host;
+
+bool take_chunk(const std::uint8_t* src, std::uint32_t n) {
+  if (host.chunks.size() >= host.chunks_taken) {
+    ++host.refused_writes;
+    return false;
+  }
+  host.chunks.emplace_back(src, src + n);
+  return true;
+}
+
+bool end_file() {
+  ++host.closes;
+  return host.keeps_file;
+}
 
 }  // namespace
 
@@ -45,18 +63,26 @@ extern "C" std::int32_t trovik_host_read(std::uint8_t* dst, std::uint32_t n) {
 }
 
 extern "C" bool trovik_host_write(const std::uint8_t* src, std::uint32_t n) {
-  if (host.chunks.size() >= host.chunks_taken) {
-    ++host.refused_writes;
-    return false;
-  }
-  host.chunks.emplace_back(src, src + n);
-  return true;
+  if (host.file != trovik::BrowserFile::capture) ++host.calls_for_the_other_file;
+  return take_chunk(src, n);
 }
 
 extern "C" bool trovik_host_close() {
-  ++host.closes;
-  return host.keeps_file;
+  if (host.file != trovik::BrowserFile::capture) ++host.calls_for_the_other_file;
+  return end_file();
 }
+
+extern "C" bool trovik_host_copy_write(const std::uint8_t* src, std::uint32_t n) {
+  if (host.file != trovik::BrowserFile::copy) ++host.calls_for_the_other_file;
+  return take_chunk(src, n);
+}
+
+extern "C" bool trovik_host_copy_close() {
+  if (host.file != trovik::BrowserFile::copy) ++host.calls_for_the_other_file;
+  return end_file();
+}
+
+extern "C" void trovik_host_report(const char* /*text*/, std::uint32_t /*n*/) {}
 
 extern "C" void trovik_host_message(const char* text, std::uint32_t n) {
   host.messages.append(text, n);
@@ -83,14 +109,16 @@ struct BrowserRun {
 };
 
 BrowserRun convert_in_browser(const Bytes& dump, std::size_t unreadable_from,
-                              std::size_t chunks_taken, bool keeps_file = true) {
+                              std::size_t chunks_taken, bool keeps_file = true,
+                              BrowserFile file = BrowserFile::capture) {
   host = Host{};
+  host.file = file;
   host.dump = dump;
   host.unreadable_from = unreadable_from;
   host.chunks_taken = chunks_taken;
   host.keeps_file = keeps_file;
   BrowserInputStream in;
-  BrowserOutputStream out;
+  BrowserOutputStream out(file);
   BrowserMessages messages;
   BrowserRun r{convert(in, out, "in", "out", messages), {}};
   for (const Bytes& chunk : host.chunks)
@@ -112,17 +140,23 @@ Reference convert_in_memory(const Bytes& dump) {
   return {status, messages.text(), out.bytes()};
 }
 
+// The capture file and the copy to send each reach the browser through
+// host calls of their own, in chunks of their own size.
 TEST(BrowserStreams, ConvertAcrossSlicesAndChunksAsInMemory) {
   const Bytes dump = several_slices();
   const Reference want = convert_in_memory(dump);
-  BrowserRun got = convert_in_browser(dump, kNever, kNever);
-  EXPECT_EQ(got.status, want.status);
-  EXPECT_EQ(got.status, kExitSuccess);
-  EXPECT_EQ(host.messages, want.messages);
-  EXPECT_EQ(got.output, want.output);
-  EXPECT_GT(host.chunks.size(), 2U);
-  for (std::size_t i = 0; i + 1 < host.chunks.size(); ++i) {
-    EXPECT_EQ(host.chunks[i].size(), kBrowserChunkSize) << "chunk " << i;
+  for (auto [file, chunk_size] : {std::pair{BrowserFile::capture, kBrowserChunkSize},
+                                  std::pair{BrowserFile::copy, kBrowserCopyChunkSize}}) {
+    BrowserRun got = convert_in_browser(dump, kNever, kNever, true, file);
+    EXPECT_EQ(got.status, want.status);
+    EXPECT_EQ(got.status, kExitSuccess);
+    EXPECT_EQ(host.messages, want.messages);
+    EXPECT_EQ(got.output, want.output);
+    EXPECT_EQ(host.calls_for_the_other_file, 0);
+    EXPECT_GT(host.chunks.size(), 2U);
+    for (std::size_t i = 0; i + 1 < host.chunks.size(); ++i) {
+      EXPECT_EQ(host.chunks[i].size(), chunk_size) << "chunk " << i;
+    }
   }
 }
 

@@ -15,6 +15,7 @@ packages=(
   g++ cmake                                   # the build
   libgtest-dev googletest libpcap-dev         # the tests, and outputs read back with libpcap
   tshark tcpdump                              # the analysers the outputs are opened in
+  python3                                     # tshark's dissections read back for the copy to send
   lua5.2 wireshark xvfb xdotool imagemagick   # the Wireshark reader: driven on its own, and in the window
   groff-base man-db mandoc lintian dpkg-dev unzip  # the manual, the package, the zip
   devscripts                                  # hardening-check on the packaged binary

@@ -14,6 +14,11 @@
 //                           record: its length and its kind (D for PPPoE
 //                           discovery, S for session, G for an invalidated
 //                           packet, whose record is empty)
+//   make_dump traffic MIB SEED OUT [LIST]
+//                           the same, but every session frame carries an
+//                           IPv4 datagram (TCP or UDP, random content), as
+//                           a line that is up does: what the copy to send
+//                           cuts after its headers
 //   make_dump pings COUNT OUT
 //                           COUNT pings and nothing else, for outcomes told
 //                           by their number
@@ -174,7 +179,23 @@ class Random {
 // A busy line: 45% small frames of 60 to 90 bytes (acknowledgements, DNS),
 // 45% full 1,514-byte frames, the rest in between; a PPPoE discovery now and
 // then, and one packet in 500 that is no PPPoE frame and gets invalidated.
-int bench(std::uint64_t mib, std::uint64_t seed, const char* path, const char* list_path) {
+// The start of an IPv4 datagram after the PPP protocol field: version 4,
+// a 20-byte header, don't fragment, and TCP (whose header is 20 bytes) or
+// UDP; the rest of the header and the content stay random.
+void make_ipv4(Bytes& payload, bool tcp) {
+  constexpr std::size_t kPpp = 2;
+  if (payload.size() < kPpp + 20) return;
+  payload[0] = 0x00;
+  payload[1] = 0x21;
+  payload[kPpp] = 0x45;
+  payload[kPpp + 6] = 0x40;
+  payload[kPpp + 7] = 0x00;
+  payload[kPpp + 9] = tcp ? 6 : 17;
+  if (tcp && payload.size() > kPpp + 20 + 12) payload[kPpp + 20 + 12] = 0x50;
+}
+
+int bench(std::uint64_t mib, std::uint64_t seed, const char* path, const char* list_path,
+          bool ip_traffic) {
   std::FILE* f = std::fopen(path, "wb");
   if (f == nullptr) return 1;
   std::FILE* list = list_path != nullptr ? std::fopen(list_path, "w") : nullptr;
@@ -211,6 +232,7 @@ int bench(std::uint64_t mib, std::uint64_t seed, const char* path, const char* l
     std::uint64_t kind = random.next() % 1000;
     bool discovery = kind < 10;
     bool garbage = kind >= 998;
+    if (ip_traffic && !discovery) make_ipv4(payload, kind % 2 == 0);
     Bytes frame = dump_builder::pppoe_frame(
         discovery ? dump_builder::kPppoeDiscovery : dump_builder::kPppoeSession,
         discovery ? 0x09 : 0x00, discovery ? 0 : 0x2a01, payload);
@@ -338,9 +360,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_dump: cannot write %s\n", argv[2]);
     return 1;
   }
-  if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "bench") == 0) {
+  const bool traffic = argc >= 2 && std::strcmp(argv[1], "traffic") == 0;
+  if ((argc == 5 || argc == 6) && (std::strcmp(argv[1], "bench") == 0 || traffic)) {
     if (bench(std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[3], nullptr, 10), argv[4],
-              argc == 6 ? argv[5] : nullptr) == 0) {
+              argc == 6 ? argv[5] : nullptr, traffic) == 0) {
       return 0;
     }
     std::fprintf(stderr, "make_dump: cannot write %s\n", argv[4]);
@@ -373,7 +396,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::fprintf(stderr,
-               "usage: make_dump example OUT | make_dump bench MIB SEED OUT [LIST] | "
+               "usage: make_dump example OUT | make_dump bench|traffic MIB SEED OUT [LIST] | "
                "make_dump pings COUNT OUT | make_dump edges SEED OUT | make_dump fixtures | "
                "make_dump fixture NAME OUT\n");
   return 2;
