@@ -25,7 +25,10 @@
 // With TROVIK_PAGE_BEFORE naming another build of the page, that page is
 // timed beside this one in the same rounds, so that a change (the report
 // and the copy to send, which ride on the same pass) is measured against
-// what it changes.
+// what it changes. TROVIK_BENCH_DUMP=traffic times a dump of IPv4 traffic
+// (make_dump traffic), whose copy to send keeps only its headers, rather
+// than the busy line of every sort of PPP (make_dump bench), whose copy is
+// as large as the capture.
 //
 // Needs the tool in ./build (or $TROVIK_BUILD), the page in
 // ./build-web/convert.html (or $TROVIK_PAGE), and the page's npm packages
@@ -60,7 +63,7 @@ const shm = fs.mkdtempSync('/dev/shm/trovik-browser-bench-');
 process.on('exit', () => fs.rmSync(shm, { recursive: true, force: true }));
 const dump = path.join(shm, 'in.avm');
 console.log(`generating ${size} MiB ...`);
-generateDump(Number(size), 1, dump);
+generateDump(Number(size), 1, dump, process.env.TROVIK_BENCH_DUMP ?? 'bench');
 const reference = path.join(shm, 'native.pcap');
 
 function nativeSeconds() {

@@ -20,7 +20,9 @@
 #      in a Wine prefix of its own, and the same outputs and messages as the
 #      normal build on the same runs;
 #   6. the release, with the README's command, in two clones of HEAD: the
-#      same bytes from both, every file in order (tests/release.sh); in the
+#      same bytes from both, every file in order (tests/release.sh); built
+#      again by a user who is not root, the same bytes, and that user's
+#      source install into their home (tests/user_release.sh); in the
 #      unpacked source tarball, which has no git history, the test suite and
 #      the release, the same bytes again;
 #   7. reuse lint, clang-format, clang-tidy and cppcheck;
@@ -114,6 +116,8 @@ if git rev-parse --verify -q HEAD >/dev/null 2>&1; then
   cmp "$release_work/first/dist/SHA256SUMS" "$release_work/second/deeper/dist/SHA256SUMS" ||
     { echo "two clones gave different release files" >&2; exit 1; }
   bash tests/release.sh "$release_work/first/dist" .
+  step "the release as a user who is not root: the same bytes; and that user's source install into their home"
+  bash tests/user_release.sh . "$commit" "$release_work/first/dist/SHA256SUMS"
 
   step "the test suite in the unpacked source tarball, as a distribution builds it"
   tar -xzf "$release_work"/first/dist/trovik-*.tar.gz -C "$release_work"

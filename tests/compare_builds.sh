@@ -6,7 +6,8 @@
 
 # Runs the host's trovik and another build of it on the same inputs and
 # command lines, and requires the same messages, exit statuses and output
-# bytes from both:
+# bytes from both; likewise trovik-share's report, capture and copy to
+# send:
 #   s390x    a big-endian build, under qemu-user;
 #   arm64, armhf
 #            the Arm builds of the Debian packages, under qemu-user; armhf
@@ -19,18 +20,22 @@
 #   compare_builds.sh s390x|windows HOST_BUILD_DIR OTHER_BUILD_DIR SOURCE_DIR
 set -euo pipefail
 kind=$1
-host=$(cd "$2" && pwd)/trovik
+host_dir=$(cd "$2" && pwd)
+other_dir=$(cd "$3" && pwd)
 source=$(cd "$4" && pwd)
-make_dump=$(cd "$2" && pwd)/make_dump
+make_dump=$host_dir/make_dump
+suffix=
 case $kind in
-  s390x) other=(qemu-s390x -L /usr/s390x-linux-gnu "$(cd "$3" && pwd)/trovik") ;;
-  arm64) other=(qemu-aarch64 -L /usr/aarch64-linux-gnu "$(cd "$3" && pwd)/trovik") ;;
-  armhf) other=(qemu-arm -L /usr/arm-linux-gnueabihf "$(cd "$3" && pwd)/trovik") ;;
+  s390x) runner=(qemu-s390x -L /usr/s390x-linux-gnu) ;;
+  arm64) runner=(qemu-aarch64 -L /usr/aarch64-linux-gnu) ;;
+  armhf) runner=(qemu-arm -L /usr/arm-linux-gnueabihf) ;;
   # Wine hands the program its arguments decoded from the locale's charset.
-  windows) other=(env LC_ALL=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wine
-                  "$(cd "$3" && pwd)/trovik.exe") ;;
+  windows) runner=(env LC_ALL=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wine) suffix=.exe ;;
   *) echo "unknown build kind: $kind" >&2; exit 2 ;;
 esac
+# The program the runs below compare: trovik, then trovik-share.
+program=trovik
+other=("${runner[@]}" "$other_dir/$program$suffix")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL ($kind): $*"; exit 1; }
@@ -48,9 +53,16 @@ mkdir "$work/inputs/a-directory"
 run_in() {
   local side=$1 dir=$2
   shift 2
-  local binary=("$host")
-  [ "$side" = other ] && binary=("${other[@]}")
-  (cd "$dir" && set +e && "${binary[@]}" "$@" >stdout; echo $? >status)
+  local binary=("$host_dir/$program")
+  [ "$side" = other ] && binary=("${runner[@]}" "$other_dir/$program$suffix")
+  # trovik-share's lines about the packets are on standard error: they too
+  # must agree. trovik writes nothing there.
+  local errors=/dev/stderr
+  [ "$program" = trovik-share ] && errors=stderr
+  (cd "$dir" && set +e && "${binary[@]}" "$@" >stdout 2>"$errors"; echo $? >status)
+  if [ "$program" = trovik-share ] && [ "$side" = other ] && [ "$kind" = windows ]; then
+    tr -d '\r' <"$dir/stderr" >"$dir/stderr.lf" && mv "$dir/stderr.lf" "$dir/stderr"
+  fi
   if [ "$side" = other ] && [ "$kind" = windows ]; then
     # Every line ends in CRLF, as a text-mode standard output writes it.
     local lines crlf
@@ -106,6 +118,20 @@ compare missing-input in/missing.avm out.pcap
 compare missing-directory in/example.avm no/such/out.pcap
 compare same-file in/example.avm in/example.avm
 compare full-device in/mixed.avm /dev/full
+
+# The report and the copy to send depend on no byte order or word size:
+# the same JSON, capture and copy from every build, the dial-ins of
+# make_dump's fixtures among the inputs.
+program=trovik-share
+while read -r fixture _; do
+  "$make_dump" fixture "$fixture" "$work/inputs/fixture-$fixture.avm"
+done < <("$make_dump" fixtures)
+for input in "$work"/inputs/*.avm; do
+  compare "share $(basename "$input" .avm)" --json --capture capture.pcap "in/$(basename "$input")" copy.pcap
+done
+compare "share, user name kept" --keep-user-name in/fixture-pap-connected.avm copy.pcap
+rm "$work"/inputs/fixture-*.avm
+program=trovik
 
 if [ "$kind" != windows ]; then
   compare directory-input in/a-directory out.pcap

@@ -7,14 +7,17 @@
 # Opens a dump as a file manager does on a double-click (gio open, which asks
 # the desktop's database for the file's type and its default application)
 # and waits for Wireshark's window titled with the dump's name, which
-# Wireshark shows once the dump is open. Then "Open With > trovik", as a
-# file manager runs it, converts the dump beside itself and opens the
-# capture with the desktop's application for capture files, and so does a
-# double-click once the file manager has remembered that choice; where it
-# cannot, a dialog says why in trovik's words. Beside the capture goes the
-# copy to send, trovik-share's; of a PAP dial-in, a dialog says that the
-# capture holds the user's login and names that copy. The menu entry alone
-# opens the page. Those applications and the dialog are stand-ins that note
+# Wireshark shows once the dump is open. "Open With" lists trovik for dumps
+# from the start. Then "Open With > trovik", as a file manager runs it and
+# records it, converts the dump beside itself and opens the capture with
+# the desktop's application for capture files, and the double-click stays
+# Wireshark's; chosen for the double-click, trovik gives the capture. Beside
+# the capture goes the copy to send, trovik-share's. In English and in
+# French, the user reads the outcome in plain words in the desktop's
+# language, before the capture opens: a good dump's packets, a damaged
+# one, a file that is no dump, a folder trovik cannot write, a PAP
+# dial-in's login with the copy to send instead. The menu entry alone opens
+# the page, in the desktop's language. Those applications and the dialog are stand-ins that note
 # what they were given. The dump's icon is one the installed theme holds. Run
 # under xvfb-run as a normal user, with trovik's package installed, on a
 # dump in a folder the user may write.
@@ -48,7 +51,8 @@ pid=
 # desktop) and zenity for dialogs, first on the PATH the launcher inherits.
 mkdir -p "$HOME/.local/share/applications" "$HOME/.config" "$work/bin"
 standin() {
-  printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$work/$1" >"$work/bin/$1"
+  # Each also notes its name in one list, which tells which came first.
+  printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\necho %s >>"%s"\n' "$work/$1" "$1" "$work/order" >"$work/bin/$1"
   chmod +x "$work/bin/$1"
   [ -z "${2-}" ] || printf '[Desktop Entry]\nType=Application\nName=%s\nExec=%s %%f\nMimeType=%s;\n' \
     "$1" "$work/bin/$1" "$2" >"$HOME/.local/share/applications/$1.desktop"
@@ -59,6 +63,21 @@ standin zenity
 export PATH=$work/bin:$PATH
 printf '[Default Applications]\ntext/html=browser.desktop\napplication/vnd.tcpdump.pcap=captures.desktop\n' \
   >"$HOME/.config/mimeapps.list"
+# The double-click's application for dumps is $1, by GLib's reckoning (which
+# pcmanfm, Nautilus, Thunar and Nemo follow) and xdg-mime's, and "Open With"
+# lists trovik among the applications for dumps; $2 says when.
+type=$(xdg-mime query filetype "$dump")
+double_click_is() {
+  local listing gio_default
+  # gio's own words, in English whatever language the test runs in.
+  listing=$(LC_ALL=C.UTF-8 LANGUAGE='' gio mime "$type")
+  gio_default=$(sed -n 's/^Default application for .*: //p' <<<"$listing")
+  [ "$gio_default" = "$1" ] || fail "$2, GLib opens a dump with '$gio_default'"
+  [ "$(xdg-mime query default "$type")" = "$1" ] || fail "$2, xdg-mime opens a dump with '$(xdg-mime query default "$type")'"
+  sed -n '/^Recommended applications:/,$p' <<<"$listing" | grep -qx $'\ttrovik.desktop' ||
+    fail "$2, trovik is not among the applications recommended for dumps: $listing"
+}
+double_click_is trovik-wireshark.desktop "before trovik was used"
 # Waits until the stand-in $1 has been given $2 exactly $3 times in all.
 given() {
   for _ in $(seq 1 60); do
@@ -82,14 +101,13 @@ converted() {
 dir=$(dirname "$dump")
 capture="$dir/${name%.*}.pcap"
 copy="$dir/${name%.*}-to-send.pcap"
+# As a file manager records the application chosen in "Open With", in the
+# user's mimeapps.list, as GLib writes it.
+printf '[Added Associations]\n%s=trovik.desktop;\n' "$type" >>"$HOME/.config/mimeapps.list"
 launch "$dump"
 given captures "$capture" 1 "Open With > trovik did not open the dump's capture"
+double_click_is trovik-wireshark.desktop "once trovik was used"
 converted "$dump" "$capture" "$copy"
-# The example has a damaged packet: the user is told, in trovik's words;
-# and it holds no login, so nothing is said of one.
-grep -qF "$(grep 'lost due to garbage' "$work/expected.out")" "$work/zenity" ||
-  fail "no dialog told of the damaged packet: $(cat "$work/zenity" 2>/dev/null)"
-grep -q 'login' "$work/zenity" && fail "a dialog told of a login the example lacks: $(cat "$work/zenity")"
 launch "$dump"
 given captures "$capture" 2 "opened again, the dump did not give the capture it gave before"
 [ ! -e "$dir/${name%.*}-to-send (2).pcap" ] || fail "a dump opened again gave a second copy to send"
@@ -116,12 +134,16 @@ packet() {
   bytes "$frame 64736c $(printf '00%.0s' {1..13})"
 }
 router=00040e000002 server=001a4f000001 everyone=ffffffffffff
-{
+# The dial-in's discovery, which alone is a good dump with nothing of the user's.
+discovery() {
   printf '\x00%.0s' {1..128}
   packet $everyone $router 8863 09 0000 '0101 0000'
   packet $router $server 8863 07 0000 '0101 0000 0102 0004 69737031'
   packet $server $router 8863 19 0000 '0101 0000'
   packet $router $server 8863 65 1234 '0101 0000'
+}
+{
+  discovery
   # Authenticate-Request for "alice" with "secret", and the server's Ack.
   packet $server $router 8864 00 1234 'c023 01 01 0011 05 616c696365 06 736563726574'
   packet $router $server 8864 00 1234 'c023 02 01 0005 00'
@@ -133,34 +155,107 @@ launch "$work/login.avm"
 given captures "$work/login.pcap" 1 "Open With > trovik did not open the login's capture"
 converted "$work/login.avm" "$work/login.pcap" "$work/login-to-send.pcap"
 grep -q 'alice\|secret\|my own data' "$work/login-to-send.pcap" && fail "the copy to send holds the login or the user's data"
-given zenity "--warning --no-markup --title=trovik --text=login.pcap holds your login: your user name and your password in plain text. It also holds your own traffic." 1 \
-  "no dialog told that the capture holds the login"
-grep -qx 'To send the capture to someone, send login-to-send.pcap instead, which leaves these out.' "$work/zenity" ||
-  fail "the dialog did not name the copy to send: $(cat "$work/zenity")"
-# A folder the user may not write: trovik's message in a dialog, and nothing written.
-mkdir "$work/readonly"
-cp "$dump" "$work/readonly/dump.avm"
-chmod a-w "$work/readonly"
-[ ! -w "$work/readonly" ] || fail "run this as a user who cannot write a read-only folder"
-launch "$work/readonly/dump.avm"
-given zenity "--error --no-markup --title=trovik --text=dump.avm:" 1 "no dialog told why the dump could not be converted"
-grep -qF "Could not open '$work/readonly/dump.pcap'!" "$work/zenity" ||
-  fail "the dialog did not carry trovik's message: $(cat "$work/zenity")"
-[ "$(ls "$work/readonly")" = dump.avm ] || fail "the read-only folder holds $(ls "$work/readonly")"
-# As pcmanfm remembers the choice, in the user's own mimeapps.list: a
-# double-click then gives the capture too.
-printf 'application/x-avm-capture-dump=trovik.desktop\n' >>"$HOME/.config/mimeapps.list"
+
+# What the user reads of each outcome, in the desktop's language: the
+# launcher's texts as gettext gives them from the installed catalogue,
+# each {key} filled from a KEY=VALUE after it; a count's text by $2 of the
+# forms of $1 (singular and plural, "|" between).
+export TEXTDOMAIN=trovik
+say() {
+  local text=$1 pair
+  shift
+  if [[ $text == *'|'* ]]; then
+    text=$(ngettext "${text%%|*}" "${text#*|}" "$1")
+    shift
+  else
+    text=$(gettext "$text")
+  fi
+  for pair; do text=${text//"{${pair%%=*}}"/${pair#*=}}; done
+  printf '%s' "$text"
+}
+# Opens $1 (in $at) with trovik: the dialog's lines are the rest, its
+# first line waited for; where $2 is yes, the capture opens, and only once
+# the dialog is closed, so that the dialog is the window that comes up.
+outcome() {
+  local file=$1 opens=$2 first=$3 line
+  shift 3
+  : >"$work/zenity"
+  launch "$at/$file"
+  given zenity "$first" 1 "$LANG: $file: no dialog said '$first'"
+  for line; do
+    grep -qxF -- "$line" "$work/zenity" || fail "$LANG: $file: the dialog lacks '$line': $(cat "$work/zenity")"
+  done
+  [ "$opens" = yes ] || return 0
+  given captures "$at/${file%.avm}.pcap" 1 "$LANG: $file: its capture did not open"
+  [ "$(tail -n 2 "$work/order" | tr '\n' ' ')" = 'zenity captures ' ] ||
+    fail "$LANG: $file: the capture opened before the dialog was closed: $(cat "$work/order")"
+}
+converted_as='{name} is converted into {capture}.'
+garbage=$(trovik "$dump" "$work/again.pcap" | grep 'Have to invalidate')
+packets='{n} packet converted|{n} packets converted'
+# A good dump (the PAP dial-in's discovery alone), the example with its
+# damaged packet, a text file given a dump's name, a dump in a folder the
+# user may not write (nothing may be written there), and the PAP dial-in,
+# whose login the dialog names with the copy to send instead.
+language=${LANG-}
+for LANG in C.UTF-8 fr_FR.UTF-8; do
+  export LANG
+  [ "$LANG" = C.UTF-8 ] || [ "$(say '{name} could not be converted.')" != '{name} could not be converted.' ] ||
+    fail "$LANG: the launcher's texts are not in the installed catalogue, or the locale is missing"
+  at=$work/$LANG
+  mkdir -p "$at/readonly"
+  discovery >"$at/good.avm"
+  cp "$dump" "$at/damaged.avm"
+  cp "$dump" "$at/readonly/dump.avm"
+  cp "$work/login.avm" "$at/login.avm"
+  echo 'FRITZ!Box 7590, line 2: ask the provider on Monday' >"$at/notes.avm"
+  chmod a-w "$at/readonly"
+  [ ! -w "$at/readonly" ] || fail "run this as a user who cannot write a read-only folder"
+  outcome good.avm yes "--notification --text=$(say "$converted_as" name=good.avm capture=good.pcap)" \
+    "$(say "$packets" 4 n=4)"
+  outcome damaged.avm yes "--warning --title=trovik --text=$(say "$converted_as" name=damaged.avm capture=damaged.pcap)" \
+    "$(say '{found}, {invalidated}' found="$(say "$packets" 8 n=8)" \
+      invalidated="$(say '{n} of them damaged, kept as an empty record|{n} of them damaged, kept as empty records' 1 n=1)")" \
+    "<small>$garbage"
+  ! grep -qF "$(say '{capture} holds your login.' capture=damaged.pcap)" "$work/zenity" ||
+    fail "$LANG: a dialog told of a login the example lacks: $(cat "$work/zenity")"
+  outcome notes.avm no "--error --title=trovik --text=$(say \
+    '{name} is not an AVM capture dump: no packet was found in it, so there is no capture file.' name=notes.avm)"
+  outcome readonly/dump.avm no "--error --title=trovik --text=$(say \
+    'trovik cannot write in the folder {folder}, so the capture file cannot go beside {name}. Copy {name} into a folder of yours, such as {elsewhere}, and open it with trovik there.' \
+    folder="$at/readonly" name=dump.avm elsewhere="$HOME")" "<small>Could not open '$at/readonly/dump.pcap'!</small>"
+  [ "$(ls "$at/readonly")" = dump.avm ] || fail "$LANG: the read-only folder holds $(ls "$at/readonly")"
+  outcome login.avm yes "--warning --title=trovik --text=$(say "$converted_as" name=login.avm capture=login.pcap)" \
+    "$(say '{capture} holds your login.' capture=login.pcap)" "- $(say 'Your user name')" \
+    "- $(say 'Your password, in plain text')" "- $(say '{n} packet of your own traffic|{n} packets of your own traffic' 1 n=1)" \
+    "$(say 'To send the capture to someone, send {copy} instead: it leaves these out.' copy=login-to-send.pcap)"
+  if [ -e "$at/notes.pcap" ] || [ -e "$at/notes-to-send.pcap" ]; then
+    fail "$LANG: a file with no packet left a capture behind"
+  fi
+done
+# The tools below are read in English.
+export LANG=$language
+# trovik chosen for the double-click, as a file manager's "always use"
+# sets it: a double-click then gives the capture, and the choice stays.
+gio mime "$type" trovik.desktop >/dev/null
 xdg-open "$dump" >"$work/log" 2>&1 ||
-  fail "with trovik remembered, a double-click failed: $(cat "$work/log")"
-given captures "$capture" 3 "with trovik remembered, a double-click did not open the capture"
+  fail "with trovik chosen, a double-click failed: $(cat "$work/log")"
+given captures "$capture" 3 "with trovik chosen, a double-click did not open the capture"
+double_click_is trovik.desktop "with trovik chosen for dumps and used"
 [ ! -e "$dir/${name%.*} (2).pcap" ] || fail "a dump opened again gave a second capture"
-# From the menu, with no file, the page.
-launch
-given browser /usr/share/trovik/convert.html 1 "the menu entry did not open the page"
+# From the menu, with no file, the page, in the desktop's language, here
+# French: through a page in the user's runtime folder that goes on to the
+# installed one with the language in its fragment, which xdg-open would drop.
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+LANG=fr_FR.UTF-8 launch
+given browser "$XDG_RUNTIME_DIR/trovik/convert.html" 1 "the menu entry did not open the page"
+grep -qF "location.replace('file:///usr/share/trovik/convert.html#lang=fr_FR.UTF-8')" "$XDG_RUNTIME_DIR/trovik/convert.html" ||
+  fail "the page opened from the menu does not go on to the page in French: $(cat "$XDG_RUNTIME_DIR/trovik/convert.html")"
 
 icon=$(gio info -a standard::icon "$dump" | sed -n 's/^ *standard::icon: \([^,]*\).*/\1/p')
 compgen -G "/usr/share/icons/hicolor/*/mimetypes/$icon.*" >/dev/null ||
   fail "a dump's icon is '$icon', which the icon theme lacks"
-echo "the desktop opened '$name' in Wireshark, Open With > trovik its capture and the copy to send," \
-  "a PAP dial-in's with a dialog naming the login and the copy, the menu entry the page," \
+echo "the desktop opened '$name' in Wireshark, Open With > trovik its capture and the copy to send (the double-click staying Wireshark's)," \
+  "a PAP dial-in's; dialogs told each outcome in English and French, the menu entry opened the page in French," \
   "and a dump shows the $icon icon"

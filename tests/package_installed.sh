@@ -49,8 +49,11 @@ as_user trovik-share --capture "$work/shared.pcap" "$work/example.avm" "$work/ex
 cmp -s "$work/shared.pcap" "$work/example.pcap" || fail "trovik-share's capture is not trovik's"
 
 apt-get install -y -q tshark wireshark xvfb xauth xdotool xdg-utils libglib2.0-bin \
-  shared-mime-info desktop-file-utils >/tmp/apt.log 2>&1 ||
+  shared-mime-info desktop-file-utils gettext-base locales >/tmp/apt.log 2>&1 ||
   fail "apt-get install of the desktop's tools failed: $(tail -5 /tmp/apt.log)"
+# A French desktop, as the installer sets one up, for the launcher's dialogs.
+sed -i 's/^# *\(fr_FR.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+locale-gen >/tmp/locale.log 2>&1 || fail "locale-gen failed: $(tail -5 /tmp/locale.log)"
 version=$(tshark --version 2>/dev/null | head -1 | sed "s/ (Git.*//; s/\.$//")
 as_user tshark -r "$work/example.avm" -w "$work/tshark.pcap" -F pcap 2>"$work/tshark.err" ||
   fail "$version: tshark -r on the example failed: $(cat "$work/tshark.err")"

@@ -17,7 +17,7 @@ packages=(
   tshark tcpdump                              # the analysers the outputs are opened in
   python3                                     # tshark's dissections read back for the copy to send
   lua5.2 wireshark xvfb xdotool imagemagick   # the Wireshark reader: driven on its own, and in the window
-  groff-base man-db mandoc lintian dpkg-dev unzip  # the manual, the package, the zip
+  groff-base man-db mandoc lintian dpkg-dev zip unzip  # the manual, the package, the zip
   devscripts                                  # hardening-check on the packaged binary
   desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl libglib2.0-bin  # a dump on the desktop
   gettext                                     # the desktop's texts in every language, and their checks

@@ -71,7 +71,13 @@ for field in 'Package: trovik' "Version: $version" 'Section: net' 'Depends: libc
   grep -q "^ $field" <<<"$info" || fail "control field missing: $field"
 done
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
-grep -q '^ Suggests: tshark | wireshark, xdg-utils$' <<<"$info" || fail "no Suggests of tshark or wireshark and xdg-utils"
+grep -q '^ Suggests: tshark | wireshark, xdg-utils, gettext-base$' <<<"$info" ||
+  fail "no Suggests of tshark or wireshark, xdg-utils and gettext-base"
+# The launcher's dialogs speak each language of po/ through gettext.
+for language in $(grep -v -e '^#' -e '^$' "$source/po/LINGUAS"); do
+  grep -qx "./usr/share/locale/$language/LC_MESSAGES/trovik.mo" <<<"$contents" ||
+    fail "the package has no catalogue of the launcher's texts in $language"
+done
 grep -q '^ Recommends:' <<<"$info" && fail "the package recommends: $(grep '^ Recommends:' <<<"$info")"
 grep -q '^ Enhances: tshark, wireshark$' <<<"$info" || fail "no Enhances of tshark and wireshark"
 grep '^ Depends:' <<<"$info" | grep -qE 'wireshark|tshark' && fail "the package depends on Wireshark"
@@ -109,6 +115,20 @@ grep -q '^What it holds of yours:$' "$work/report" || fail "the packaged trovik-
   fail "the packaged trovik-share's copy to send is not shorter than the capture"
 if [ -n "$page" ]; then
   cmp -s "$work/root/usr/share/trovik/convert.html" "$page" || fail "the packaged page is not the built one"
+  # The page holds libc++, libc++abi and compiler-rt: the copyright names
+  # their licence with its LLVM exceptions in full, and THIRD-PARTY, beside
+  # the page, gives the licence and the exceptions in full. Words compared,
+  # whatever the line breaks and the copyright file's indent.
+  words() { sed 's/^ \.$//; s/^ //' "$1" | tr -s ' \n' '  '; }
+  copyright=$(words "$work/root/usr/share/doc/trovik/copyright")
+  [[ $copyright == *"License: Expat and Apache-2.0 with LLVM exception"* ]] ||
+    fail "the copyright does not name the page's LLVM licence"
+  [[ $copyright == *"$(words "$source/LICENSES/LLVM-exception.txt")"* ]] ||
+    fail "the copyright lacks the LLVM exceptions' text"
+  notices=$(words "$work/root/usr/share/doc/trovik/THIRD-PARTY")
+  for licence in Apache-2.0 LLVM-exception; do
+    [[ $notices == *"$(words "$source/LICENSES/$licence.txt")"* ]] || fail "THIRD-PARTY lacks $licence, the page's"
+  done
   grep -qx 'Exec=/usr/libexec/trovik/trovik-page %F' "$work/root/usr/share/applications/trovik.desktop" ||
     fail "the packaged menu entry does not run /usr/libexec/trovik/trovik-page"
 fi

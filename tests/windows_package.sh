@@ -62,6 +62,12 @@ done
 zip=$work/package/trovik-$version-win64.zip
 [ -f "$zip" ] || fail "cpack made no trovik-$version-win64.zip: $(ls "$work/package")"
 listing=$(unzip -Z1 "$zip")
+# No entry carries the builder's user or group (Info-ZIP's and PKWARE's
+# extra fields for them), nor any other extra field: whoever builds, the
+# same bytes.
+extras=$(zipinfo -v "$zip" | grep -E '^ *length of extra field: *[1-9]' || true)
+[ -z "$extras" ] || fail "the zip's entries carry extra fields, such as the builder's ids: $(zipinfo -v "$zip" |
+  grep -E 'subfield with ID' | sort -u)"
 files=(trovik.exe trovik-share.exe README.txt trovik.html trovik-share.html LICENSE.txt THIRD-PARTY.txt
        example.avm trovik.lua)
 [ -n "$page" ] && files+=(convert.html)
@@ -133,9 +139,17 @@ if [ -x "$makensis" ]; then
   [[ $notices == *"NSIS ${nsis%%-*},"* && $notices == *"nsis, version $nsis;"* ]] ||
     fail "the installer's THIRD-PARTY.txt does not name NSIS $nsis, which makes the installer"
 fi
+# The page holds libc++, libc++abi and compiler-rt: their licence and its
+# LLVM exceptions in full, in the zip's notices and the installer's.
 if [ -n "$page" ]; then
   cmp -s "$folder/convert.html" "$page" || fail "the zipped page is not the built one"
-  grep -q 'Emscripten' "$folder/THIRD-PARTY.txt" || fail "THIRD-PARTY.txt lacks the page's notices"
+  for carrier in "$folder/THIRD-PARTY.txt" "$build/installer/THIRD-PARTY.txt"; do
+    notices=$(words "$carrier")
+    grep -q 'Emscripten' <<<"$notices" || fail "$carrier lacks the page's notices"
+    for licence in Apache-2.0 LLVM-exception; do
+      [[ $notices == *"$(words "$source/LICENSES/$licence.txt")"* ]] || fail "$carrier lacks $licence, the page's"
+    done
+  done
 fi
 cp "$source/examples/example.avm" "$work/example.avm"
 (cd "$work" && env WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= \

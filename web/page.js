@@ -12,9 +12,22 @@
   // other language comes from its PO file: the build writes each in below,
   // with its plural rule and its texts by English text.
   const translations = {/* po */};
-  // The first of the browser's languages that the page speaks.
-  let language = navigator.languages.map((l) => l.slice(0, 2).toLowerCase())
-    .find((l) => l === 'en' || l in translations) ?? 'en';
+  // The language the user chose in the page before, kept in the browser;
+  // else the first the page speaks of those its address names
+  // (convert.html#lang=fr_FR.UTF-8:de, as the desktop's launcher opens it,
+  // in the desktop's languages, whatever the browser's are); else of the
+  // browser's languages; else English.
+  const speaks = (code) => code === 'en' || code in translations;
+  const stored = () => {
+    try {
+      return localStorage.getItem('trovik-language');
+    } catch {
+      return null;  // storage refused, as a browser may for pages from disk
+    }
+  };
+  const hinted = (new URLSearchParams(location.hash.slice(1)).get('lang') ?? '').split(':');
+  let language = [stored(), ...hinted, ...navigator.languages].filter(Boolean)
+    .map((l) => l.slice(0, 2).toLowerCase()).find(speaks) ?? 'en';
   const lookup = (key) => translations[language]?.texts[key];
   const fill = (text, values = {}) => text.replace(/\{(\w+)\}/g, (whole, name) => values[name] ?? whole);
   const _ = (text, values) => fill(lookup(text) ?? text, values);
@@ -41,6 +54,9 @@
     // TRANSLATORS: shown under "Conversions" before any.
     none: () => _('None yet.'),
     cancel: () => _('Cancel'),
+    // TRANSLATORS: the Cancel button's name for screen readers; {name} is
+    // the dump's file name.
+    cancelLabel: (name) => _('Cancel: {name}', { name }),
     // TRANSLATORS: {name} is a dump's file name; said by screen readers.
     progress: (name) => _('Progress of {name}', { name }),
     // TRANSLATORS: {name} is a dump's file name; the box that shows the lines
@@ -55,6 +71,10 @@
     crashed: () => C_('state', 'Failed: the conversion could not run'),
     lost: () => _('The browser could not keep the capture file in its memory.'),
     cancelled: () => C_('state', 'Cancelled: no capture file'),
+    notDumpState: () => C_('state', 'Not converted'),
+    // TRANSLATORS: {name} is the file's name; said when trovik found no
+    // packet in it, so that it made no capture file.
+    notDump: (name) => _('{name} is not an AVM capture dump: no packet was found in it, so there is no capture file.', { name }),
     // TRANSLATORS: how many packets of the dump the capture file holds.
     found: (n) => N_('{n} packet converted', '{n} packets converted', n),
     // TRANSLATORS: how many of those packets were damaged in the dump; each
@@ -70,6 +90,7 @@
     announceConverted: (name) => C_('announcement', '{name} converted', { name }),
     announceFailed: (name) => C_('announcement', '{name} failed', { name }),
     announceCancelled: (name) => C_('announcement', '{name} cancelled', { name }),
+    announceNotDump: (name) => C_('announcement', '{name} is not a capture dump', { name }),
     // TRANSLATORS: part of a file name ("capture-incomplete.pcap"): letters
     // a to z and hyphens only, so that every system takes the name.
     incompleteName: () => C_('file name', 'incomplete'),
@@ -135,6 +156,8 @@
     keepName: () => _('Keep my user name in the copy (a provider may need it to find the line)'),
     remaking: () => _('Making the copy to send again…'),
     noCopy: () => _('The copy to send could not be made.'),
+    // TRANSLATORS: said by screen readers; {name} is a dump's file name.
+    announceNoCopy: (name) => _('{name}: the copy to send could not be made.', { name }),
     exact: () => _('The exact capture, with all of it:'),
     // TRANSLATORS: said by screen readers after what the capture shows.
     announceHolds: () => _('It holds your login or your own traffic: the copy to send, offered first, leaves them out.'),
@@ -287,11 +310,12 @@
       failed: () => (c.url || c.savedName ? t('failed') : t('failedNothing')),
       crashed: () => t('crashed'),
       cancelled: () => t('cancelled'),
+      'not-dump': () => t('notDumpState'),
     };
     element.querySelector('.state').textContent = states[c.state]();
     const cancel = element.querySelector('.cancel');
     cancel.textContent = t('cancel');
-    cancel.setAttribute('aria-label', `${t('cancel')}: ${file.name}`);
+    cancel.setAttribute('aria-label', t('cancelLabel', file.name));
     cancel.hidden = c.state !== 'converting' && c.state !== 'waiting';
     const save = element.querySelector('.save');
     save.textContent = t('saveAs');
@@ -301,10 +325,12 @@
     messages.setAttribute('aria-label', t('messages', file.name));
     messages.hidden = messages.textContent === '';
     // The summary's counts, in the page's language; trovik's own line above
-    // stays English.
+    // stays English. A file with no packet in it is said to be no dump.
     const outcome = element.querySelector('.outcome');
     outcome.hidden = c.found === null;
-    if (c.found !== null) {
+    if (c.state === 'not-dump') {
+      outcome.textContent = t('notDump', file.name);
+    } else if (c.found !== null) {
       outcome.textContent = c.lost > 0 ? t('outcome', t('found', c.found), t('invalidated', c.lost)) : t('found', c.found);
     }
     const hint = element.querySelector('.capture-hint');
@@ -419,21 +445,30 @@
     c.state = state;
     c.worker?.terminate();
     c.worker = null;
-    if (state === 'cancelled' || state === 'crashed') {
+    // A run that found no packet gave a capture of nothing but its header,
+    // which is not offered: the file was no dump.
+    const nothing = state === 'not-dump';
+    if (nothing) {
+      if (c.url) URL.revokeObjectURL(c.url);
+      Object.assign(c, { url: null, savedName: null, report: null });
+    }
+    if (state === 'cancelled' || state === 'crashed' || nothing) {
       removeWhenFree(() => forget(c.storeName));
     }
     if (!c.copyUrl) removeWhenFree(() => forget(c.copyStoreName));
     const { target } = c;
     if (state !== 'done' && target?.remove) {
       // The browser puts a picked file in place only at the close; one the
-      // dialog made and nothing filled goes again.
+      // dialog made and nothing filled goes again, and so does the header
+      // alone of a file that was no dump.
       removeWhenFree(async () => {
-        if ((await target.getFile()).size === 0) await target.remove();
+        if (nothing || (await target.getFile()).size === 0) await target.remove();
       });
     }
     render(c);
     renderSaveAll();
-    const key = { done: 'announceConverted', cancelled: 'announceCancelled' }[state] ?? 'announceFailed';
+    const key = { done: 'announceConverted', cancelled: 'announceCancelled', 'not-dump': 'announceNotDump' }[state]
+      ?? 'announceFailed';
     if (state === 'done' && c.report) {
       // The outcome, what the capture shows, and whether a copy to send
       // comes first, in one announcement: a second would cut the first off.
@@ -487,7 +522,7 @@
         removeWhenFree(() => forget(c.copyStoreName));
       }
       render(c);
-      announce(made ? t('announceCopy', file.name) : `${file.name}: ${t('noCopy')}`);
+      announce(made ? t('announceCopy', file.name) : t('announceNoCopy', file.name));
     };
     worker.onmessage = ({ data }) => {
       if (data.type === 'need') {
@@ -597,7 +632,7 @@
         if (!c.worker) return;  // cancelled meanwhile
         if (kept && state === 'done' && holdsAny(c.report)) c.copyUrl = URL.createObjectURL(data.copy);
         c.copyFailed = !c.target && !c.copyUrl;
-        finish(c, state);
+        finish(c, state === 'done' && c.found === 0 ? 'not-dump' : state);
       });
       if (data.type === 'need') {
         answerNeed(c.worker, file, data);
@@ -681,8 +716,15 @@
     }
   }
 
+  // The user's choice is kept for the next visit, and outweighs the
+  // language the address or the browser names.
   languageSelect.addEventListener('change', () => {
     language = languageSelect.value;
+    try {
+      localStorage.setItem('trovik-language', language);
+    } catch {
+      // kept for this visit only
+    }
     renderPage();
   });
   fileInput.addEventListener('change', () => {

@@ -226,6 +226,8 @@ export async function conversions(page, count, timeout = 60000) {
       label: link ? link.textContent : null,
       saved: saved ? saved.textContent : null,
       hint: element.querySelector('.capture-hint:not([hidden])')?.textContent ?? null,
+      outcome: element.querySelector('.outcome:not([hidden])')?.textContent ?? null,
+      report: !element.querySelector('.report').hidden,
     };
   }));
 }
@@ -253,8 +255,9 @@ export async function download(page, index, downloadPath, name, timeout = 120000
   }
 }
 
-// The native tool on the same dump: its output's path and its messages after
-// the banner (the title, the version and an empty line).
+// The native tool on the same dump: its output's path, its messages after
+// the banner (the title, the version and an empty line), and how many
+// packets its summary counts.
 export function native(dump, outDir) {
   const output = path.join(outDir, `${path.basename(dump)}.native.pcap`);
   let stdout;
@@ -264,7 +267,8 @@ export function native(dump, outDir) {
   } catch (error) {
     ({ stdout, status } = error);
   }
-  return { output, status, messages: stdout.split('\n').slice(3).join('\n') };
+  const found = Number(/^(\d+) DSL packets found/m.exec(stdout)?.[1] ?? 0);
+  return { output, status, found, messages: stdout.split('\n').slice(3).join('\n') };
 }
 
 // What the large tests allow a conversion, far under its GiB: each
@@ -281,8 +285,10 @@ export function largeDump(dir, mib, seed) {
   return { dump, native: native(dump, dir) };
 }
 
-export function generateDump(mib, seed, file) {
-  const printed = execFileSync(makeDump, ['bench', String(mib), String(seed), file], { encoding: 'utf8' });
+// `kind` is make_dump's: 'bench', a busy line's PPP of every sort, or
+// 'traffic', IPv4 on a line that is up, whose copy to send is its headers.
+export function generateDump(mib, seed, file, kind = 'bench') {
+  const printed = execFileSync(makeDump, [kind, String(mib), String(seed), file], { encoding: 'utf8' });
   return printed;
 }
 

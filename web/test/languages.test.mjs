@@ -3,11 +3,14 @@
 // SPDX-License-Identifier: MIT
 
 // The page in every language of po/, in Chromium and Firefox: chosen by
-// the language the browser says its user prefers, and from the page's own
-// list. In each, no text the page shows or announces is left in
-// English (trovik's own messages aside, which are the command line's), a
-// conversion's outcome is told in that language, Polish by its three
-// plural forms, and axe-core finds no violation. The expected texts are the
+// the language the browser says its user prefers, from the page's own
+// list, and by the desktop's language, through the page the desktop's
+// launcher opens, whatever the browser prefers; the user's choice in the
+// list outweighs the desktop's on the next visit. In each, no text the
+// page shows or announces is left in English (trovik's own messages aside,
+// which are the command line's), a conversion's outcome is told in that
+// language, Polish by its three plural forms, a file with no packet is
+// said to be no dump and gives no capture, and axe-core finds no violation. The expected texts are the
 // PO files'; which plural form each number takes is written down here from
 // each language's grammar, not taken from the rules the page runs.
 import assert from 'node:assert/strict';
@@ -16,8 +19,10 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 import {
-  browserNames, choose, conversions, fileUrl, launch, makeDump, openPage, source, temporaryDirectory, violations,
+  browserNames, choose, conversions, fileUrl, launch, makeDump, openPage, pagePath, source, temporaryDirectory,
+  violations,
 } from './harness.mjs';
 
 const po = createRequire(import.meta.url)('../po.js');
@@ -38,6 +43,8 @@ const pluralForm = {
 };
 const fill = (text, values) => text.replace(/\{(\w+)\}/g, (whole, name) => values[name] ?? whole);
 const found = (language, n) => fill(tables[language]['{n} packet converted'][pluralForm[language](n)], { n: String(n) });
+const notDump = (language, name) => fill(
+  tables[language]['{name} is not an AVM capture dump: no packet was found in it, so there is no capture file.'], { name });
 
 // An English text as a pattern for a whole text on the page: a placeholder
 // stands for anything.
@@ -69,21 +76,27 @@ function shownTexts(page) {
 const work = temporaryDirectory('languages');
 const example = path.join(work, 'example.avm');
 fs.copyFileSync(path.join(source, 'examples/example.avm'), example);
+// A text file given a dump's name: no packet in it.
+const notes = path.join(work, 'notes.avm');
+fs.writeFileSync(notes, 'Router: FRITZ!Box 7590, line 2\n');
 const pings = Object.fromEntries([1, 2, 5, 22].map((n) => {
   const dump = path.join(work, `${n} pings.avm`);
   execFileSync(makeDump, ['pings', String(n), dump]);
   return [n, dump];
 }));
 
-// The example in `language`: nothing left in English, the outcome in that
-// language, and no accessibility violation.
+// The example and a file with no packet in `language`: nothing left in
+// English, the outcome in that language, the other file said to be no
+// dump, with no capture and no report, and no accessibility violation.
 async function checkExample(page, language) {
-  await choose(page, example);
-  const [shown] = await conversions(page, 1);
+  await choose(page, example, notes);
+  const [shown, nothing] = await conversions(page, 2);
   assert.equal(shown.state, 'done');
-  const outcome = await page.$eval('.outcome', (e) => e.textContent);
+  const { outcome } = shown;
   assert.ok(outcome.startsWith(found(language, 8)), `${language}: the outcome is "${outcome}"`);
   assert.ok(outcome.includes('1'), `${language}: the outcome names the invalidated packet: "${outcome}"`);
+  assert.deepEqual([nothing.state, nothing.outcome, nothing.download, nothing.report],
+    ['not-dump', notDump(language, 'notes.avm'), null, false], `${language}: a file with no packet`);
   const english = englishOf(language);
   const left = (await shownTexts(page)).filter((text) => english.some((p) => p.test(text)));
   assert.deepEqual(left, [], `${language}: texts left in English`);
@@ -128,6 +141,69 @@ for (const name of browserNames) {
           await page.select('#language', language);
           await checkExample(page, language);
           await page.reload();
+        }
+      } finally {
+        await browser.close();
+      }
+    });
+  });
+}
+
+// The desktop's launcher, as the menu starts it, with the desktop in
+// `locale`: it hands xdg-open (a stand-in that notes it) the page to open,
+// which the test opens as the browser would.
+function launcherPage(locale) {
+  const dir = temporaryDirectory('launcher');
+  const launcher = path.join(dir, 'trovik-page');
+  fs.writeFileSync(launcher, fs.readFileSync(path.join(source, 'packaging/linux/trovik-page.in'), 'utf8')
+    .replace('@TROVIK_PAGE_PATH@', pagePath));
+  fs.mkdirSync(path.join(dir, 'bin'));
+  fs.writeFileSync(path.join(dir, 'bin/xdg-open'), `#!/bin/sh\nprintf '%s' "$1" >'${dir}/opened'\n`, { mode: 0o755 });
+  execFileSync('sh', [launcher], {
+    env: {
+      PATH: `${dir}/bin:${process.env.PATH}`, LANG: locale, LANGUAGE: '', HOME: dir, XDG_RUNTIME_DIR: dir,
+    },
+  });
+  return pathToFileURL(fs.readFileSync(path.join(dir, 'opened'), 'utf8')).href;
+}
+
+// Opens `url`, in `page` or a new tab, and gives the language of the page
+// it ends at.
+async function languageAt(browser, url, page = null) {
+  page ??= await browser.newPage();
+  await page.goto(url);
+  await page.waitForSelector('#language option');
+  const language = await page.$eval('html', (e) => e.lang);
+  return { page, language };
+}
+
+for (const name of browserNames) {
+  describe(`the page in the desktop's language, in ${name} preferring English`, () => {
+    for (const language of languages) {
+      test(`opened from the menu of a desktop in ${language}`, async () => {
+        const browser = await launch(name, temporaryDirectory('languages-downloads'), 'en');
+        try {
+          const locale = `${language}_${language.toUpperCase()}.UTF-8`;
+          const { page, language: shown } = await languageAt(browser, launcherPage(locale));
+          assert.equal(shown, language, `${locale}: the page is in ${shown}`);
+          await checkExample(page, language);
+        } finally {
+          await browser.close();
+        }
+      });
+    }
+
+    test("the user's choice in the page outweighs the desktop's on the next visit", async () => {
+      const browser = await launch(name, temporaryDirectory('languages-downloads'), 'en');
+      try {
+        const desktop = launcherPage('fr_FR.UTF-8');
+        const { page } = await languageAt(browser, desktop);
+        await page.select('#language', 'de');
+        // The next visits in the same tab: a new tab of Chromium's may read
+        // the storage before the first tab's write has reached it.
+        const cases = [[desktop, 'de'], [fileUrl(), 'de'], [launcherPage('it_IT.UTF-8'), 'de']];
+        for (const [url, want] of cases) {
+          assert.equal((await languageAt(browser, url, page)).language, want, url);
         }
       } finally {
         await browser.close();

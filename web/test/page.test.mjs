@@ -8,6 +8,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
@@ -36,6 +37,10 @@ const [pcap, pcapng] = captures.keys();
 fs.copyFileSync(native(dumps[0], work).output, pcap);
 execFileSync('editcap', ['-F', 'pcapng', pcap, pcapng]);
 const expected = new Map(dumps.map((dump) => [dump, native(dump, work)]));
+
+// The page's texts in German, as its PO file has them.
+const german = createRequire(import.meta.url)('../po.js')
+  .pageTable(path.join(source, 'po/de.po'), (where) => where.startsWith('web/')).texts;
 
 const captureName = (dump) => `${path.basename(dump).replace(/\.[^.]*$/, '')}.pcap`;
 
@@ -93,12 +98,18 @@ for (const browserName of browserNames) {
           const want = expected.get(dump);
           const got = shown[index];
           assert.equal(got.name, path.basename(dump));
-          assert.equal(got.state, 'done', `${got.name}: ${got.messages}`);
+          // A file with no packet in it is no dump: it is said so, and no
+          // capture of nothing is offered.
+          const noDump = want.found === 0;
+          assert.equal(got.state, noDump ? 'not-dump' : 'done', `${got.name}: ${got.messages}`);
           assert.equal(got.messages, want.messages, got.name);
-          assert.equal(got.download, captureName(dump));
           const format = captures.get(dump);
           assert.equal(got.hint, format ? `This file looks like a capture file (${format}) already: `
             + 'Wireshark opens it as it is, without trovik.' : null, got.name);
+          assert.equal(got.outcome.startsWith(`${got.name} is not an AVM capture dump`), noDump, got.outcome);
+          assert.equal(got.report, !noDump, `${got.name}: what the capture shows`);
+          assert.equal(got.download, noDump ? null : captureName(dump));
+          if (noDump) continue;
           const file = await download(page, index, downloads, got.download);
           assert.ok(fs.readFileSync(file).equals(fs.readFileSync(want.output)), `${got.name}: bytes differ`);
           fs.rmSync(file);
@@ -186,10 +197,10 @@ for (const browserName of browserNames) {
       const { page } = await openPage(browser, fileUrl());
       await page.select('#language', 'de');
       assert.equal(await page.$eval('html', (e) => e.lang), 'de');
-      assert.equal(await page.$eval('label[for=files]', (e) => e.textContent), 'Mitschnitte auswählen');
+      assert.equal(await page.$eval('label[for=files]', (e) => e.textContent), german['Choose capture dumps']);
       await choose(page, dumps[0]);
       const [shown] = await conversions(page, 1);
-      assert.equal(shown.label, 'example.pcap herunterladen');
+      assert.equal(shown.label, german['Download {name}'].replace('{name}', 'example.pcap'));
       assert.equal(shown.messages, expected.get(dumps[0]).messages);
       await page.close();
     });

@@ -264,6 +264,8 @@ for (const browserName of browserNames) {
 
     test('the copy made again with the user name kept is trovik-share --keep-user-name\'s, and announced', async () => {
       const { page, log } = await openPage(browser, fileUrl());
+      // The page keeps the language last chosen in its list, above.
+      await page.select('#language', 'en');
       await choose(page, dialIn.dump);
       await conversions(page, 1);
       await page.click('.conversion .keep-name');

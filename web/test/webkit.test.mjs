@@ -127,9 +127,14 @@ for (const opened of ['from disk', 'served']) {
       for (const [i, dump] of dumps.entries()) {
         const want = expected.get(dump);
         const name = path.basename(dump);
-        assert.equal(shown[i].state, want.status === 0 ? 'done' : 'failed', name);
+        const state = want.found === 0 && want.status === 0 ? 'not-dump' : 'done';
+        assert.equal(shown[i].state, want.status === 0 ? state : 'failed', name);
         assert.equal(shown[i].messages, want.messages, name);
         assert.equal(shown[i].hint !== null, dump === capture, `${name}: hint ${shown[i].hint}`);
+        if (state === 'not-dump') {
+          assert.equal(shown[i].download, null, `${name}: a capture of no packet is offered`);
+          continue;
+        }
         const file = await download(session, home, i, shown[i].download, fs.statSync(want.output).size);
         assert.equal(sha256(file), sha256(want.output), name);
       }
