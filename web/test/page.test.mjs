@@ -64,8 +64,11 @@ test('the page carries a policy that allows no connection and nothing from elsew
   assert.ok(directives.get('style-src').every((v) => /^'sha256-[A-Za-z0-9+/=]+'$/.test(v)));
   assert.deepEqual(directives.get('worker-src'), ['blob:']);
   assert.deepEqual(directives.get('img-src'), ['data:']);
-  // The one address is the SVG namespace of the inlined icon.
-  assert.deepEqual(html.match(/https?:\/\/[^\s'"]*/g), ['http://www.w3.org/2000/svg']);
+  // The one address is the SVG namespace of the inlined icon. The notices
+  // are text the page shows, and the licences in them name their homes.
+  const notices = /<pre class="notices">[^<]*<\/pre>/g;
+  assert.equal(html.match(notices)?.length, 1, 'the notices are one text, with no markup in it');
+  assert.deepEqual(html.replace(notices, '').match(/https?:\/\/[^\s'"]*/g), ['http://www.w3.org/2000/svg']);
 });
 
 for (const browserName of browserNames) {
