@@ -92,7 +92,11 @@ WINEPREFIX=$(mktemp -d)
 export WINEPREFIX
 WINEDEBUG=-all wineserver -p || true
 WINEDEBUG=-all wine wineboot </dev/null >/dev/null 2>&1
-ctest --test-dir build-windows --output-on-failure -j "$jobs"
+# A test that fails is run once more: Wine's programs started through the
+# shell (start, cmd) have failed once in a fresh root with "ShellExecuteEx
+# failed: Internal error" where the same builds pass alone. A failure that
+# comes again still fails the step, and the first one stays in the output.
+ctest --test-dir build-windows --output-on-failure -j "$jobs" --repeat until-pass:2
 bash tests/compare_builds.sh windows build build-windows .
 wineserver -k || true
 rm -rf "$WINEPREFIX"
