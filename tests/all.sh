@@ -87,11 +87,14 @@ cmake --build build-windows -j "$jobs"
 # Wine fills at its first run; one already running serves as well. Wine's
 # own services, which stay with the server, are started here with no
 # output, so that none holds the test runner's output open. The prefix is
-# the step's own, not the user's ~/.wine.
-WINEPREFIX=$(mktemp -d)
-export WINEPREFIX
+# the step's own, with a home of its own (tests/wine_prefix.sh), and the
+# user's real home must come out of the step as it went in.
+real_home=$HOME
+. tests/wine_prefix.sh
+wine_work=$(mktemp -d)
+home_listing "$real_home" >"$wine_work.home-before"
+wine_prefix "$wine_work"
 WINEDEBUG=-all wineserver -p || true
-WINEDEBUG=-all wine wineboot </dev/null >/dev/null 2>&1
 # A test that fails is run once more: Wine's programs started through the
 # shell (start, cmd) have failed once in a fresh root with "ShellExecuteEx
 # failed: Internal error" where the same builds pass alone. A failure that
@@ -99,8 +102,15 @@ WINEDEBUG=-all wine wineboot </dev/null >/dev/null 2>&1
 ctest --test-dir build-windows --output-on-failure -j "$jobs" --repeat until-pass:2
 bash tests/compare_builds.sh windows build build-windows .
 wineserver -k || true
-rm -rf "$WINEPREFIX"
-unset WINEPREFIX
+unset WINEPREFIX XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
+export HOME=$real_home
+home_listing "$HOME" >"$wine_work.home-after"
+if ! cmp -s "$wine_work.home-before" "$wine_work.home-after"; then
+  echo "the Windows checks changed $HOME:" >&2
+  diff "$wine_work.home-before" "$wine_work.home-after" | head -20 >&2
+  exit 1
+fi
+rm -rf "$wine_work" "$wine_work.home-before" "$wine_work.home-after"
 
 step "the release: the README's command in two clones of HEAD at other paths and umasks, the same bytes"
 # A tree from the source tarball has no history to clone.
