@@ -26,9 +26,11 @@
 // timed beside this one in the same rounds, so that a change (the report
 // and the copy to send, which ride on the same pass) is measured against
 // what it changes. TROVIK_BENCH_DUMP=traffic times a dump of IPv4 traffic
-// (make_dump traffic), whose copy to send keeps only its headers, rather
-// than the busy line of every sort of PPP (make_dump bench), whose copy is
-// as large as the capture.
+// (make_dump traffic), whose copy to send keeps only its headers, and
+// TROVIK_BENCH_DUMP=quiet the busy line with nothing the copy changes
+// (make_dump quiet), whose copy is the capture, rather than the busy line
+// of every sort of PPP (make_dump bench), whose copy is nearly as large as
+// the capture and differs from it every 100 KiB or so.
 //
 // Needs the tool in ./build (or $TROVIK_BUILD), the page in
 // ./build-web/convert.html (or $TROVIK_PAGE), and the page's npm packages

@@ -7,6 +7,8 @@
 // pass makes the report of what the capture shows and the copy that is safe
 // to send, as `trovik-share` does. The names are the dump's and the capture
 // file's, for the messages only.
+#include <cstdint>
+
 #include "browser_stream.hpp"
 #include "capture_report.hpp"
 #include "conversion.hpp"
@@ -16,15 +18,20 @@
 namespace {
 trovik::PacketCounts last_counts;
 bool last_copy_complete = false;
+std::uint64_t last_copy_held_back = 0;
 }  // namespace
 
 // `keep_user_name` leaves the user name in the copy to send. Without
 // `write_capture` the capture file is made and dropped: a second pass, on
 // the user's demand, for a copy made with another choice or saved where the
 // user picks. Without `write_copy` only the report is made beside the
-// capture: for a capture too large for the browser to keep a copy of.
+// capture: for a capture too large for the browser to keep a copy of. With
+// `copy_from_capture`, where the worker keeps the capture file whole beside
+// the copy, the copy's beginning that is the capture's bytes is not written
+// again: the worker joins the copy from trovik_copy_held_back() bytes of
+// the capture and what the copy file got.
 extern "C" int trovik_convert(const char* in_name, const char* out_name, int keep_user_name,
-                              int write_capture, int write_copy) {
+                              int write_capture, int write_copy, int copy_from_capture) {
   trovik::BrowserInputStream in;
   trovik::BrowserOutputStream capture_file(trovik::BrowserFile::capture);
   // A stream with no state of its own, which cppcheck takes for unset.
@@ -33,7 +40,8 @@ extern "C" int trovik_convert(const char* in_name, const char* out_name, int kee
   trovik::BrowserOutputStream copy_file(trovik::BrowserFile::copy);
   trovik::BrowserMessages messages;
   trovik::CaptureReport report;
-  trovik::ShareCopy copy(copy_file, keep_user_name != 0);
+  const bool from_capture = write_capture != 0 && write_copy != 0 && copy_from_capture != 0;
+  trovik::ShareCopy copy(copy_file, keep_user_name != 0, from_capture);
   trovik::ConsumerPair both(report, copy);
   trovik::RecordConsumer* consumer = &report;
   if (write_copy != 0) consumer = &both;
@@ -42,11 +50,14 @@ extern "C" int trovik_convert(const char* in_name, const char* out_name, int kee
   const int status =
       trovik::convert(in, *capture, in_name, out_name, messages, last_counts, consumer);
   last_copy_complete = false;
+  last_copy_held_back = copy.held_back();
   if (write_copy != 0) {
     // Closed even after a refused write: the host ends the file once,
     // whatever came before.
     const bool copy_closed = copy_file.close();
-    last_copy_complete = !copy.failed() && copy_closed;
+    // Joined from the capture, the copy is whole only where the capture is.
+    last_copy_complete =
+        !copy.failed() && copy_closed && (!from_capture || status == trovik::kExitSuccess);
   }
   trovik::MessageText json;
   trovik::print_report_json(report.finish(), json);
@@ -61,3 +72,6 @@ extern "C" double trovik_packets_found() { return static_cast<double>(last_count
 extern "C" double trovik_packets_lost() { return static_cast<double>(last_counts.lost); }
 // Whether the last conversion's copy to send was written whole.
 extern "C" int trovik_copy_complete() { return last_copy_complete ? 1 : 0; }
+// How many bytes of the capture begin the last conversion's copy to send,
+// held back from the copy file; a double, as the counts are.
+extern "C" double trovik_copy_held_back() { return static_cast<double>(last_copy_held_back); }

@@ -60,24 +60,32 @@ std::uint32_t length_to_send(const std::uint8_t* frame, std::uint32_t length) {
   return static_cast<std::uint32_t>(kept);
 }
 
-void hide_secrets(std::uint8_t* frame, std::uint32_t length, bool keep_user_name) {
+bool hide_secrets(std::uint8_t* frame, std::uint32_t length, bool keep_user_name) {
   const PppoeFrame pppoe = parse_pppoe_frame(frame, length);
-  if (pppoe.kind != FrameKind::session) return;
-  if (pppoe.protocol != kProtocolPap && pppoe.protocol != kProtocolChap) return;
+  if (pppoe.kind != FrameKind::session) return false;
+  if (pppoe.protocol != kProtocolPap && pppoe.protocol != kProtocolChap) return false;
   const ControlPacket packet = parse_control_packet(frame, pppoe.information);
-  if (!packet.present) return;
+  if (!packet.present) return false;
   // A length field that ends the packet early does not make the rest of a
   // secret padding: each is hidden as far as its own length and the record go.
   const Span body{packet.body.at, pppoe.information.end() - packet.body.at};
   if (pppoe.protocol == kProtocolPap && packet.code == kPapRequest) {
     hide_pap(frame, body, keep_user_name);
-  } else if (pppoe.protocol == kProtocolChap && packet.code == kChapResponse) {
-    hide_chap(frame, body, keep_user_name);
+    return true;
   }
+  if (pppoe.protocol == kProtocolChap && packet.code == kChapResponse) {
+    hide_chap(frame, body, keep_user_name);
+    return true;
+  }
+  return false;
 }
 
-ShareCopy::ShareCopy(OutputStream& out, bool keep_user_name)
-    : out_(out), keep_user_name_(keep_user_name) {
+ShareCopy::ShareCopy(OutputStream& out, bool keep_user_name, bool hold_back_shared)
+    : out_(out), keep_user_name_(keep_user_name), holding_(hold_back_shared) {
+  if (holding_) {
+    held_back_ = kFileHeaderSize;
+    return;
+  }
   failed_ = !write_file_header(out_);
 }
 
@@ -85,12 +93,21 @@ void ShareCopy::record(std::int64_t /*number*/, const std::uint8_t* frame, std::
   if (failed_) return;
   const std::uint32_t kept = length_to_send(frame, length);
   std::memcpy(copy_.data(), frame, kept);
-  hide_secrets(copy_.data(), kept, keep_user_name_);
+  const bool hidden = hide_secrets(copy_.data(), kept, keep_user_name_);
+  if (holding_ && kept == length && !hidden) {
+    held_back_ += kRecordHeaderSize + length;
+    return;
+  }
+  holding_ = false;
   failed_ = write_cut_record(out_, kept, length, copy_) != RecordWriteResult::written;
 }
 
 void ShareCopy::invalidated(std::int64_t /*number*/) {
   if (failed_) return;
+  if (holding_) {
+    held_back_ += kRecordHeaderSize;
+    return;
+  }
   failed_ = !write_invalidation_record(out_);
 }
 

@@ -293,23 +293,105 @@ TEST(ShareCopy, SendsEveryRecordWithNoSecretAndTrafficCutToItsHeaders) {
 
 TEST(ShareCopy, WritesNothingMoreOnceAWriteFellShort) {
   const Bytes frame = pap(dump_builder::pap_request(1, "anna", "secret"));
-  for (const std::size_t capacity : {std::size_t{0}, std::size_t{kFileHeaderSize + 20}}) {
-    SCOPED_TRACE(capacity);
-    // The writes the output saw, with `more` records after the one that
-    // does not fit.
-    const auto writes_with = [&](int more) {
-      MemoryOutputStream out(capacity);
-      ShareCopy copy(out, false);
-      EXPECT_EQ(copy.failed(), capacity < kFileHeaderSize);
-      copy.record(1, frame.data(), static_cast<std::uint32_t>(frame.size()));
-      EXPECT_TRUE(copy.failed());
-      for (int i = 0; i < more; ++i) {
-        copy.record(2 + 2 * i, frame.data(), static_cast<std::uint32_t>(frame.size()));
-        copy.invalidated(3 + 2 * i);
+  for (const bool hold_back : {false, true}) {
+    for (const std::size_t capacity : {std::size_t{0}, std::size_t{kFileHeaderSize + 20}}) {
+      SCOPED_TRACE(std::to_string(capacity) + (hold_back ? ", the header held back" : ""));
+      // The writes the output saw, with `more` records after the one that
+      // does not fit.
+      const auto writes_with = [&](int more) {
+        MemoryOutputStream out(capacity);
+        ShareCopy copy(out, false, hold_back);
+        // Held back, the header is not written at all.
+        EXPECT_EQ(copy.failed(), capacity < kFileHeaderSize && !hold_back);
+        copy.record(1, frame.data(), static_cast<std::uint32_t>(frame.size()));
+        EXPECT_TRUE(copy.failed());
+        for (int i = 0; i < more; ++i) {
+          copy.record(2 + 2 * i, frame.data(), static_cast<std::uint32_t>(frame.size()));
+          copy.invalidated(3 + 2 * i);
+        }
+        return out.writes();
+      };
+      EXPECT_EQ(writes_with(2), writes_with(0));
+    }
+  }
+}
+
+ppp_fixtures::Frames echoes(std::size_t count) {
+  return ppp_fixtures::Frames(
+      count, ppp_fixtures::lcp(From::router, dump_builder::lcp_echo(dump_builder::kEchoRequest, 20,
+                                                                    ppp_fixtures::kRouterMagic)));
+}
+
+ppp_fixtures::Frames frames_of(std::initializer_list<ppp_fixtures::Frames> parts) {
+  ppp_fixtures::Frames out;
+  for (const ppp_fixtures::Frames& part : parts) ppp_fixtures::add(out, part);
+  return out;
+}
+
+// Held back where the capture is kept beside it, the copy's beginning that
+// is the capture's own is left out of the copy file: the capture's first
+// held_back() bytes and the file, joined, are byte for byte the copy
+// written whole, and held back is all that the copy shares with the
+// capture up to its first record that differs.
+TEST(ShareCopy, HeldBackIsTheCapturesBeginningTheCopySharesAndNoMore) {
+  const ppp_fixtures::Frames request = {
+      pap(dump_builder::pap_request(1, ppp_fixtures::kUserName, ppp_fixtures::kPassword))};
+  const ppp_fixtures::Frames traffic = ppp_fixtures::ipv4_traffic();
+  const ppp_fixtures::Frames damaged = {Bytes(40, 0x07)};
+  struct Case {
+    const char* name;
+    ppp_fixtures::Frames frames;
+    std::size_t shared;  // how many frames begin both alike
+  };
+  const Case cases[] = {
+      {"nothing the copy changes", frames_of({echoes(40), damaged, echoes(3)}), 44},
+      {"a login after echoes and a damaged packet",
+       frames_of({echoes(40), damaged, echoes(3), request, echoes(3)}), 44},
+      {"traffic after echoes", frames_of({echoes(40), traffic, echoes(3), request}), 40},
+      {"a login first", frames_of({request, echoes(3)}), 0},
+      {"no packet", {}, 0},
+  };
+  for (const ppp_fixtures::Fixture& fixture : ppp_fixtures::fixtures()) {
+    SCOPED_TRACE(fixture.name);
+    // Each fixture through the same run, whatever it begins with.
+    const Bytes dump = ppp_fixtures::dump_of(fixture.frames);
+    MemoryInputStream in(dump);
+    MemoryOutputStream capture;
+    MemoryOutputStream file;
+    ShareCopy copy(file, false, true);
+    MessageText messages;
+    PacketCounts counts;
+    ASSERT_EQ(convert(in, capture, "in", "out", messages, counts, &copy), kExitSuccess);
+    Bytes joined(capture.bytes().begin(),
+                 capture.bytes().begin() + static_cast<std::ptrdiff_t>(copy.held_back()));
+    dump_builder::append(joined, file.bytes());
+    EXPECT_EQ(joined, run(dump, false).copy);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool keep : {false, true}) {
+      SCOPED_TRACE(keep ? "the user name kept" : "the user name hidden");
+      const Bytes dump = ppp_fixtures::dump_of(c.frames);
+      const Copies whole = run(dump, keep);
+      MemoryInputStream in(dump);
+      MemoryOutputStream capture;
+      MemoryOutputStream file;
+      ShareCopy copy(file, keep, true);
+      MessageText messages;
+      PacketCounts counts;
+      ASSERT_EQ(convert(in, capture, "in", "out", messages, counts, &copy), kExitSuccess);
+      EXPECT_FALSE(copy.failed());
+      EXPECT_EQ(capture.bytes(), whole.capture);
+      std::size_t shared = kFileHeaderSize;
+      for (std::size_t i = 0; i < c.shared; ++i) {
+        shared += kRecordHeaderSize + (c.frames[i] == damaged[0] ? 0 : c.frames[i].size());
       }
-      return out.writes();
-    };
-    EXPECT_EQ(writes_with(2), writes_with(0));
+      ASSERT_EQ(copy.held_back(), shared);
+      Bytes joined(whole.capture.begin(),
+                   whole.capture.begin() + static_cast<std::ptrdiff_t>(copy.held_back()));
+      dump_builder::append(joined, file.bytes());
+      EXPECT_EQ(joined, whole.copy);
+    }
   }
 }
 

@@ -19,6 +19,11 @@
 //                           IPv4 datagram (TCP or UDP, random content), as
 //                           a line that is up does: what the copy to send
 //                           cuts after its headers
+//   make_dump quiet MIB SEED OUT [LIST]
+//                           the same, but no session frame is of a protocol
+//                           the copy to send changes (IP, PAP, CHAP), which
+//                           a random one is now and then: its copy to send
+//                           is the capture, byte for byte
 //   make_dump pings COUNT OUT
 //                           COUNT pings and nothing else, for outcomes told
 //                           by their number
@@ -194,8 +199,21 @@ void make_ipv4(Bytes& payload, bool tcp) {
   if (tcp && payload.size() > kPpp + 20 + 12) payload[kPpp + 20 + 12] = 0x50;
 }
 
+// A session frame's protocol moved off those the copy to send changes: a
+// field of two bytes (an odd first byte is one of one byte, which may read
+// as IP), and the next protocol up for IPv4, IPv6, PAP and CHAP.
+void make_quiet(Bytes& payload) {
+  payload[0] &= 0xfe;
+  const unsigned protocol = static_cast<unsigned>(payload[0]) << 8 | payload[1];
+  for (const unsigned changed : {0x0021U, 0x0057U, 0xc023U, 0xc223U}) {
+    if (protocol == changed) payload[1] = static_cast<std::uint8_t>(payload[1] + 2);
+  }
+}
+
+enum class Sessions { random, ipv4, quiet };
+
 int bench(std::uint64_t mib, std::uint64_t seed, const char* path, const char* list_path,
-          bool ip_traffic) {
+          Sessions sessions) {
   std::FILE* f = std::fopen(path, "wb");
   if (f == nullptr) return 1;
   std::FILE* list = list_path != nullptr ? std::fopen(list_path, "w") : nullptr;
@@ -232,7 +250,8 @@ int bench(std::uint64_t mib, std::uint64_t seed, const char* path, const char* l
     std::uint64_t kind = random.next() % 1000;
     bool discovery = kind < 10;
     bool garbage = kind >= 998;
-    if (ip_traffic && !discovery) make_ipv4(payload, kind % 2 == 0);
+    if (sessions == Sessions::ipv4 && !discovery) make_ipv4(payload, kind % 2 == 0);
+    if (sessions == Sessions::quiet && !discovery) make_quiet(payload);
     Bytes frame = dump_builder::pppoe_frame(
         discovery ? dump_builder::kPppoeDiscovery : dump_builder::kPppoeSession,
         discovery ? 0x09 : 0x00, discovery ? 0 : 0x2a01, payload);
@@ -361,9 +380,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   const bool traffic = argc >= 2 && std::strcmp(argv[1], "traffic") == 0;
-  if ((argc == 5 || argc == 6) && (std::strcmp(argv[1], "bench") == 0 || traffic)) {
+  const bool quiet = argc >= 2 && std::strcmp(argv[1], "quiet") == 0;
+  if ((argc == 5 || argc == 6) && (std::strcmp(argv[1], "bench") == 0 || traffic || quiet)) {
+    const Sessions sessions = traffic ? Sessions::ipv4 : quiet ? Sessions::quiet : Sessions::random;
     if (bench(std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[3], nullptr, 10), argv[4],
-              argc == 6 ? argv[5] : nullptr, traffic) == 0) {
+              argc == 6 ? argv[5] : nullptr, sessions) == 0) {
       return 0;
     }
     std::fprintf(stderr, "make_dump: cannot write %s\n", argv[4]);
@@ -396,7 +417,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::fprintf(stderr,
-               "usage: make_dump example OUT | make_dump bench|traffic MIB SEED OUT [LIST] | "
+               "usage: make_dump example OUT | make_dump bench|traffic|quiet MIB SEED OUT [LIST] | "
                "make_dump pings COUNT OUT | make_dump edges SEED OUT | make_dump fixtures | "
                "make_dump fixture NAME OUT\n");
   return 2;

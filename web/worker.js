@@ -245,11 +245,21 @@ self.onmessage = async ({ data }) => {
 
   try {
     await ready;
-    const status = await trovik.ccall('trovik_convert', 'number', ['string', 'string', 'number', 'number', 'number'],
-      [file.name, outName, keepUserName ? 1 : 0, data.capture ? 1 : 0, data.copy ? 1 : 0], { async: true });
+    // A copy that begins as its capture does, all of it where the capture
+    // holds nothing the copy changes, is not written twice: the worker
+    // joins it from the capture's first bytes and the copy file, a Blob
+    // that refers to both and copies no byte. Only a capture the worker
+    // keeps, not one written into a picked file, can lend them.
+    const fromCapture = data.capture && data.copy && !target;
+    const status = await trovik.ccall('trovik_convert', 'number',
+      ['string', 'string', 'number', 'number', 'number', 'number'],
+      [file.name, outName, keepUserName ? 1 : 0, data.capture ? 1 : 0, data.copy ? 1 : 0, fromCapture ? 1 : 0],
+      { async: true });
     const found = trovik._trovik_packets_found();
     const lost = trovik._trovik_packets_lost();
     const copyComplete = trovik._trovik_copy_complete() === 1;
+    const heldBack = trovik._trovik_copy_held_back();
+    if (copyComplete && heldBack > 0) copy = new Blob([result.slice(0, heldBack), copy]);
     self.postMessage({ type: 'done', status, output: result, copy, copyComplete, report, text, found, lost });
   } catch (error) {
     // A conversion that could not run or broke off (the WebAssembly refused

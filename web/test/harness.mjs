@@ -285,8 +285,11 @@ export function largeDump(dir, mib, seed) {
   return { dump, native: native(dump, dir) };
 }
 
-// `kind` is make_dump's: 'bench', a busy line's PPP of every sort, or
-// 'traffic', IPv4 on a line that is up, whose copy to send is its headers.
+// `kind` is make_dump's: 'bench', a busy line's PPP of every sort, of
+// which a packet in about 130 reads as IP and is cut in the copy to send;
+// 'traffic', IPv4 on a line that is up, whose copy to send is its headers;
+// or 'quiet', the busy line with nothing the copy changes, which is its
+// capture byte for byte.
 export function generateDump(mib, seed, file, kind = 'bench') {
   const printed = execFileSync(makeDump, [kind, String(mib), String(seed), file], { encoding: 'utf8' });
   return printed;

@@ -17,7 +17,7 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  browserNames, choose, conversions, download, fileUrl, foreignRequests, launch, native, openPage, source,
+  browserNames, choose, conversions, download, fileUrl, foreignRequests, launch, native, openPage, servePage, source,
   temporaryDirectory, trovikShare,
 } from './harness.mjs';
 
@@ -132,6 +132,20 @@ const dialIn = expectations('pap dial-in.avm', papDialIn);
 const rejected = expectations('chap rejected.avm', chapRejected);
 const unanswered = expectations('no answer.avm', noAnswer);
 
+// Dumps whose copy to send begins as the capture does, which the page joins
+// from the capture's first bytes and the copy's own file: a line of LCP
+// echoes whose user's traffic is bare TCP headers, all kept, so that its
+// copy is the capture byte for byte and yet offered; and the same echoes
+// before a login and traffic with content, where the copy differs midway.
+const echo = control(router, server, 0xc021, 9, [0x11, 0x22, 0x33, 0x44]);
+const echoes = (n) => Array(n).fill(echo);
+const stretchEchoes = 3000;
+const stretch = echoes(stretchEchoes);
+const bareAck = tcp(router, server, '');
+const sameAsCapture = expectations('bare headers.avm', [...stretch, bareAck, ...echoes(3), bareAck, ...stretch]);
+const loginMidway = expectations('login midway.avm',
+  [...stretch, ...papDialIn, ...echoes(3), tcp(server, router, 'and more'), ...echoes(2)]);
+
 test('the dumps laid out here are what the tests need them to be', () => {
   const fields = ['verdict', 'address', 'auth_message', 'user_name', 'password_plain', 'chap_response',
     'unanswered_calls', 'traffic_packets'];
@@ -144,6 +158,11 @@ test('the dumps laid out here are what the tests need them to be', () => {
   for (const { copy, kept, capture } of [dialIn, rejected]) {
     assert.ok(!copy.equals(capture) && !kept.equals(copy), 'the copies hide nothing');
   }
+  assert.ok(sameAsCapture.copy.equals(sameAsCapture.capture), 'the copy of bare headers is not the capture');
+  assert.ok(sameAsCapture.report.traffic_packets > 0, 'the bare headers are no traffic of the user\'s');
+  assert.ok(!loginMidway.copy.equals(loginMidway.capture), 'the copy with the login midway hides nothing');
+  const shared = loginMidway.copy.findIndex((byte, i) => byte !== loginMidway.capture[i]);
+  assert.ok(shared > echo.length * stretchEchoes, 'the copy with the login midway does not begin as the capture');
 });
 
 // What the page must show of each dump in `language`: the verdict, and the
@@ -202,11 +221,15 @@ for (const browserName of browserNames) {
   describe(`in ${browserName}`, () => {
     const downloads = temporaryDirectory(`report-${browserName}-downloads`);
     let browser;
+    let server;
     before(async () => {
       browser = await launch(browserName, downloads);
+      server = await servePage();
     });
     after(async () => {
+      // The browser first: the server waits for its connections to end.
       await browser?.close();
+      await server?.close();
     });
 
     test('in every language: the verdict, what the capture holds, announced; the copy to send first, byte for byte',
@@ -261,6 +284,47 @@ for (const browserName of browserNames) {
           await page.close();
         }
       });
+
+    // From disk (Chromium keeps the files in memory there) and served, where
+    // the browser builds them in the private file system: where it does,
+    // the copy's own file holds less than half the copy, the rest being the
+    // capture's.
+    test('a copy that begins as the capture, joined from its bytes, is trovik-share\'s, all of it the capture or not', async () => {
+      for (const url of [fileUrl(), server.url]) {
+        const { page, log } = await openPage(browser, url);
+        await page.select('#language', 'en');
+        const dumps = [sameAsCapture, loginMidway];
+        await choose(page, ...dumps.map(({ dump }) => dump));
+        const shown = await conversions(page, dumps.length);
+        const stored = await page.evaluate(async () => {
+          const sizes = {};
+          try {
+            for await (const [name, handle] of (await navigator.storage.getDirectory()).entries()) {
+              sizes[name] = (await handle.getFile()).size;
+            }
+          } catch {
+            // no private file system: the files are in memory
+          }
+          return sizes;
+        });
+        for (const [index, expected] of dumps.entries()) {
+          const where = `${url}, ${path.basename(expected.dump)}`;
+          assert.equal(shown[index].state, 'done', `${where}: ${shown[index].messages}`);
+          const copy = await download(page, index, downloads, `${stem(expected.dump)}-to-send.pcap`, 120000,
+            '.send-download');
+          assert.ok(fs.readFileSync(copy).equals(expected.copy), `${where}: the copy to send differs from trovik-share's`);
+          fs.rmSync(copy);
+          const exact = await download(page, index, downloads, `${stem(expected.dump)}.pcap`);
+          assert.ok(fs.readFileSync(exact).equals(expected.capture), `${where}: the capture differs from trovik's`);
+          fs.rmSync(exact);
+          const own = Object.entries(stored).find(([name]) => name.endsWith(`-${index}-send1.pcap`));
+          if (url === server.url) assert.ok(own, `${where}: no copy in the private file system: ${Object.keys(stored)}`);
+          if (own) assert.ok(own[1] < expected.copy.length / 2, `${where}: the copy's own file holds ${own[1]} bytes`);
+        }
+        assert.deepEqual(log.errors, [], url);
+        await page.close();
+      }
+    });
 
     test('the copy made again with the user name kept is trovik-share --keep-user-name\'s, and announced', async () => {
       const { page, log } = await openPage(browser, fileUrl());
