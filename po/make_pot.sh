@@ -6,9 +6,10 @@
 
 # Makes the translation template from the sources named in POTFILES.in,
 # with gettext's xgettext: the page's script, the installer's texts, the
-# desktop's launcher as shell, the desktop entries as desktop files, the
-# MIME type through the ITS rules shared-mime-info ships. Its date is the
-# changelog's, so that the same sources give the same template.
+# desktop's launcher as shell, Windows' trovik-open as C++, the desktop
+# entries as desktop files, the MIME type through the ITS rules
+# shared-mime-info ships. Its date is the changelog's, so that the same
+# sources give the same template.
 #
 #   make_pot.sh [OUTPUT]      (default: po/trovik.pot)
 set -euo pipefail
@@ -24,13 +25,14 @@ cd "$source"
 mapfile -t files < <(grep -v -e '^#' -e '^$' "$po/POTFILES.in")
 options=(--from-code=UTF-8 --add-comments=TRANSLATORS: --add-location=file --package-name=trovik --package-version="$version"
   --msgid-bugs-address='the trovik repository' --copyright-holder='the trovik developers')
-desktop=() javascript=() installer=() shell=() other=()
+desktop=() javascript=() installer=() shell=() cpp=() other=()
 for file in "${files[@]}"; do
   case $file in
     *.desktop | *.desktop.in) desktop+=("$file") ;;
     *.js) javascript+=("$file") ;;
     *.nsh) installer+=("$file") ;;
     packaging/linux/trovik-page.in) shell+=("$file") ;;
+    *.cpp) cpp+=("$file") ;;
     *) other+=("$file") ;;
   esac
 done
@@ -44,6 +46,9 @@ done
   xgettext "${options[@]}" -j -L Shell -kLangString:1c,3 -o "$work/trovik.pot" "${installer[@]}"
 # The launcher calls gettext-base's gettext and ngettext.
 [ ${#shell[@]} -eq 0 ] || xgettext "${options[@]}" -j -L Shell -o "$work/trovik.pot" "${shell[@]}"
+# Windows' trovik-open calls its catalog's gettext and ngettext.
+[ ${#cpp[@]} -eq 0 ] ||
+  xgettext "${options[@]}" -j -L C++ -kgettext -kngettext:1,2 -o "$work/trovik.pot" "${cpp[@]}"
 [ ${#desktop[@]} -eq 0 ] || xgettext "${options[@]}" -j -L Desktop -o "$work/trovik.pot" "${desktop[@]}"
 [ ${#other[@]} -eq 0 ] || xgettext "${options[@]}" -j -o "$work/trovik.pot" "${other[@]}"
 {

@@ -100,4 +100,23 @@ class FileOutputStream final : public OutputStream {
   std::unique_ptr<std::uint8_t[]> buffer_;
 };
 
+// Claiming a name beside a file the user has, for a program that must never
+// overwrite one. These live in backings of their own (new_file_posix.cpp,
+// new_file_windows.cpp), so that a program that does not use them, such as
+// trovik itself, links none of their code.
+enum class NewFileResult { created, exists, failed };
+
+// Creates path as a new, empty file, in one step that fails where anything
+// by that name is there already, even one made a moment before: exists then,
+// and the file is left as it is. failed where nothing is there and none
+// could be made, as in a folder the user may not write.
+NewFileResult create_new_file(const char* path);
+
+// Removes the file path names. False if it could not be removed.
+bool remove_file(const char* path);
+
+// The characters that end a folder's name in a path: '/', and on Windows
+// '\\' too.
+extern const char* const kPathSeparators;
+
 }  // namespace trovik

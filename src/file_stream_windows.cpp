@@ -10,7 +10,7 @@
 
 #include "file_stream.hpp"
 #include "native_file.hpp"
-#include "utf8.hpp"
+#include "system_name_windows.hpp"
 
 namespace trovik {
 
@@ -32,30 +32,6 @@ NativeFile native(HANDLE handle) {
 // Another program may read, write, rename or delete either file while the
 // run holds it, as with a C runtime's fopen; a viewer keeps outfile open.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// The name CreateFileW is to get for a UTF-8 path. The Win32 layer refuses
-// names whose full path reaches MAX_PATH characters; those go as the full
-// path behind \\?\, which lifts that limit. Shorter names go exactly as
-// given, so that device names such as NUL keep their meaning.
-bool system_name(const char* path, std::wstring& name) {
-  std::u16string wide;
-  if (!utf8_to_utf16(path, std::strlen(path), wide) || wide.empty()) return false;
-  name.assign(wide.begin(), wide.end());
-  if (name.rfind(L"\\\\?\\", 0) == 0) return true;
-  DWORD needed = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return false;
-  std::wstring full(needed, L'\0');
-  DWORD length = GetFullPathNameW(name.c_str(), needed, full.data(), nullptr);
-  if (length == 0 || length >= needed) return false;
-  full.resize(length);
-  if (full.size() < MAX_PATH || full.rfind(L"\\\\.\\", 0) == 0) return true;
-  if (full.rfind(L"\\\\", 0) == 0) {
-    name = L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share\...
-  } else {
-    name = L"\\\\?\\" + full;
-  }
-  return true;
-}
 
 std::uint64_t little_endian64(const BYTE* bytes) {
   std::uint64_t value = 0;

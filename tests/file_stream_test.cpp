@@ -15,37 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "temporary_folder.hpp"
+
 namespace trovik {
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-class FileStreams : public ::testing::Test {
+class FileStreams : public TemporaryFolderTest {
  protected:
-  void SetUp() override {
-    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    dir_ = fs::temp_directory_path() / ("trovik-file-stream-" + std::to_string(stamp));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
-  // The path of `name` inside the test's directory, in UTF-8 as the streams take it.
-  std::string path(const std::string& name) const { return (dir_ / fs::u8path(name)).u8string(); }
-  void write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream(fs::u8path(path(name)), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-  }
-  Bytes read(const std::string& name) const {
-    std::ifstream in(fs::u8path(path(name)), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  fs::path dir_;
+  FileStreams() : TemporaryFolderTest("trovik-file-stream-") {}
 };
 
 // Bytes a text mode would change or stop at: CR, LF, CRLF, Ctrl-Z.

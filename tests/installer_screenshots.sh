@@ -5,7 +5,8 @@
 
 # The installer as a person sees it, in English and in every language of
 # po/, under Wine on a virtual X display with Windows' display language set
-# by the locale: each page (licence, components with the Wireshark plugin's
+# by the locale: each page (licence, install mode, which an administrator
+# sees and Wine's user is one, components with the Wireshark plugin's
 # description shown, folder, finish) into a screenshot, Next pressed on
 # each, and the install it makes in that language in place, its Start menu
 # shortcuts named and described in it. In a fresh Wine prefix with no
@@ -14,20 +15,25 @@
 # another clicked through: the plugin stays out. Run under xvfb-run.
 #
 #   installer_screenshots.sh INSTALLER OUTPUT_DIR SOURCE_DIR
-set -euo pipefail
+set -Eeuo pipefail
 installer=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 out=$2
 source=$(cd "$3" && pwd)
 mkdir -p "$out"
 work=$(mktemp -d)
-export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+# shellcheck source=tests/wine_prefix.sh
+. "$source/tests/wine_prefix.sh"
 languages=$(grep -v -e '^#' -e '^$' "$source/po/LINGUAS" || true)
+# A prefix, and a home beside it, for each language.
 cleanup() {
-  for language in en $languages; do WINEPREFIX=$work/prefix-$language wineserver -k 2>/dev/null || true; done
+  for language in en $languages; do WINEPREFIX=$work/$language/prefix wineserver -k 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# A command that fails outside a check of its own says where, not only
+# the status.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
 # Wine speaks the locale's language, which glibc must have: each is made
 # here, in a folder of the test's own, rather than on the machine, from the
@@ -64,7 +70,7 @@ click_through() {
   wine "$installer" </dev/null >/dev/null 2>&1 &
   window=$(find_window "$title") || fail "$language: no installer window came"
   sleep 1
-  for page in licence components folder finish; do
+  for page in licence mode components folder finish; do
     if [ "$page" = components ]; then
       # The description box shows an item's text while the pointer is on it;
       # the Wireshark plugin is the list's second item.
@@ -86,9 +92,8 @@ for language in en $languages; do
     locale=$(locale_of "$language") manual=$(installer_text "$language" Manual)
     comment=$(installer_text "$language" PageComment)
   fi
-  export WINEPREFIX=$work/prefix-$language LOCPATH=$work/locales LC_ALL=$locale
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
+  export LOCPATH=$work/locales LC_ALL=$locale
+  wine_prefix "$work/$language"
   click_through "$language" "$out/installer-$language-"
   programs=$(unix_path '%LOCALAPPDATA%')/Programs/trovik
   [ -f "$programs/trovik.exe" ] || fail "$language: clicking through installed no trovik.exe"
@@ -105,8 +110,8 @@ for language in en $languages; do
 done
 # With Wireshark there, a plugin left out by the install before stays out
 # when the next is clicked through as it comes.
-export WINEPREFIX=$work/prefix-en LC_ALL=C.UTF-8
-wineboot -i >/dev/null 2>&1
+export LC_ALL=C.UTF-8
+wine_prefix "$work/en"
 wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\App Paths\Wireshark.exe' /ve \
   /d 'C:\Program Files\Wireshark\Wireshark.exe' /f >/dev/null 2>&1
 wine "$installer" /S /NOWIRESHARK </dev/null >/dev/null 2>&1

@@ -14,7 +14,11 @@
 # return. The installer, its uninstaller, trovik.exe and trovik-share.exe
 # (installed beside it, and found through PATH too) each describe
 # themselves in their version details. A PATH too long for the installer to
-# extend safely stays as it is. Two source trees give the same installer.
+# extend safely stays as it is, the install a partial success. The
+# Wireshark plugin follows Wireshark until someone chooses. /ALLUSERS
+# installs for every user, beside a per-user install and apart from it.
+# Refusals change nothing, open no window with /S, and say why in the log.
+# Two source trees give the same installer.
 #
 #   windows_installer.sh BUILD_DIR SOURCE_DIR OPEN_STANDIN PAGE
 set -euo pipefail
@@ -24,7 +28,11 @@ standin=$3
 page=$4
 work=$(mktemp -d)
 version=$(dpkg-parsechangelog -l "$source/packaging/changelog" -SVersion)
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+# shellcheck source=tests/wine_prefix.sh
+. "$source/tests/wine_prefix.sh"
+# Named before the prefix is made, so that the cleanup stops its own
+# wineserver alone.
+export WINEPREFIX=$work/prefix
 cleanup() {
   wineserver -k 2>/dev/null || true
   rm -rf "$work"
@@ -73,16 +81,36 @@ environment_as_saved() {
 }
 unix_path() { winepath -u "$(win cmd /c echo "$1")" 2>/dev/null; }
 
-wineboot -i >/dev/null 2>&1
-wineserver -w
+wine_prefix "$work"
 
 plugins=$(unix_path '%APPDATA%')/Wireshark/plugins
 programs=$(unix_path '%LOCALAPPDATA%')/Programs/trovik
 start_menu="$(unix_path '%APPDATA%')/Microsoft/Windows/Start Menu/Programs"
 apps='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 # The uninstaller runs from a copy of itself in a folder of the user's Temp,
-# which NSIS leaves behind it for Windows to clear away: not counted.
-files() { (cd "$WINEPREFIX/drive_c" && find . | grep -vE '^\./users/[^/]*/Temp/~nsu[0-9]*\.tmp(/Un\.exe)?$' | sort); }
+# which NSIS leaves behind it for Windows to clear away; run in place, it
+# moves itself there at its end (as Un.exe on Windows; under Wine, which
+# will not rename a running program, with the folder that holds it): not
+# counted.
+# Whether .avm lists Wireshark's ProgID (trovik-open's registration lists
+# its own, with or without the plugin).
+wireshark_listed() { wine reg query 'HKCU\Software\Classes\.avm\OpenWithProgids' /v wireshark-capture-file >/dev/null 2>&1; }
+files() {
+  (cd "$WINEPREFIX/drive_c" && find . | grep -vE '^\./users/[^/]*/Temp/~nsu[0-9A-Z]*\.tmp(/(Un|uninstall)\.exe)?$' | sort)
+}
+# Runs the uninstall command line the Apps entry APPS (the user's or the
+# machine's) gives as VALUE, as Windows runs it: one process, waited for
+# itself, its command line as written (the words after the program's path
+# are passed on separately, so wine joins them with single spaces again).
+apps_uninstall() {
+  local line program words
+  reg_export "$1\\trovik" "$work/entry.reg"
+  line=$(iconv -f UTF-16 -t UTF-8 "$work/entry.reg" | sed -n "s/^\"$2\"=\"\\(.*\\)\"\r*\$/\\1/p" | sed 's/\\\(.\)/\1/g')
+  program=$(sed -n 's/^"\([^"]*\)" .*/\1/p' <<<"$line")
+  [ -n "$program" ] || fail "the Apps entry's $2 is '$line'"
+  read -ra words <<<"${line#\""$program"\" }"
+  timeout 60 wine "$program" "${words[@]}" </dev/null >/dev/null 2>&1
+}
 
 # No Wireshark anywhere: a silent install leaves the plugin out, and
 # /WIRESHARK puts it in, making Wireshark's folders; each uninstall leaves
@@ -93,7 +121,7 @@ for switch in '' /WIRESHARK; do
   [ -f "$programs/trovik.exe" ] || fail "'/S $switch' installed no trovik.exe"
   if [ -z "$switch" ]; then
     [ ! -e "$(dirname "$plugins")" ] || fail "with no Wireshark, the install made $(dirname "$plugins")"
-    ! has_key 'HKCU\Software\Classes\.avm' || fail "with no Wireshark, the install registered .avm"
+    ! wireshark_listed || fail "with no Wireshark, the install registered .avm with Wireshark"
   else
     [ -f "$plugins/trovik.lua" ] || fail "/WIRESHARK put no plugin in place"
     has_key 'HKCU\Software\Classes\.avm' || fail "/WIRESHARK did not register .avm"
@@ -164,11 +192,13 @@ for value in 'DisplayName    REG_SZ    trovik' "DisplayVersion    REG_SZ    $ver
              'QuietUninstallString    REG_SZ    "C:\users\'; do
   grep -qF "$value" <<<"$entry" || fail "the Apps entry lacks $value: $entry"
 done
-# The version details, as Properties and Task Manager show them: the
-# installer, the uninstaller it put in place, trovik.exe and trovik-share.exe
-# each say what they are, and all four are in English alone, with one
+# The version details, as Properties, Task Manager and Explorer's "Open
+# with" show them: the installer, the uninstaller it put in place and each
+# installed program say what they are, all in English alone, with one
 # copyright line.
-for program in "$installer" "$programs/uninstall.exe" "$build/trovik.exe" "$build/trovik-share.exe"; do
+details_programs=("$installer" "$programs/uninstall.exe" "$programs/trovik.exe" "$programs/trovik-share.exe"
+  "$programs/trovik-open.exe")
+for program in "${details_programs[@]}"; do
   wrestool -x --raw -t 16 "$program" | strings -el >"$work/details" ||
     fail "$(basename "$program") has no version details"
   sed -n '/^FileDescription$/{n;p}' "$work/details" >>"$work/descriptions"
@@ -176,11 +206,12 @@ for program in "$installer" "$programs/uninstall.exe" "$build/trovik.exe" "$buil
   # Each language's strings sit in a table named by its language and code page.
   sed -nE 's/^([0-9A-Fa-f]{4})[0-9A-Fa-f]{4}$/\1/p' "$work/details" >>"$work/languages"
 done
-[ "$(grep -c . "$work/descriptions")" -eq 4 ] && [ "$(sort -u "$work/descriptions" | wc -l)" -eq 4 ] ||
-  fail "the four programs do not each describe themselves: $(cat "$work/descriptions")"
+count=${#details_programs[@]}
+[ "$(grep -c . "$work/descriptions")" -eq "$count" ] && [ "$(sort -u "$work/descriptions" | wc -l)" -eq "$count" ] ||
+  fail "the programs do not each describe themselves: $(cat "$work/descriptions")"
 [ "$(sort -u "$work/copyrights" | wc -l)" -eq 1 ] && [ -n "$(sort -u "$work/copyrights")" ] ||
   fail "not one copyright line: $(cat "$work/copyrights")"
-[ "$(wc -l <"$work/languages")" -eq 4 ] && [ "$(sort -u "$work/languages")" = 0409 ] ||
+[ "$(wc -l <"$work/languages")" -eq "$count" ] && [ "$(sort -u "$work/languages")" = 0409 ] ||
   fail "the version details are not in English alone: $(cat "$work/languages")"
 icon=$(sed -n 's/^ *DisplayIcon *REG_SZ *\(.*\),0$/\1/p' <<<"$entry")
 [ -n "$icon" ] && [ -f "$(winepath -u "$icon" 2>/dev/null)" ] || fail "the Apps entry's icon is '$icon'"
@@ -232,16 +263,13 @@ path=$(win reg query 'HKCU\Environment' /v Path)
 [ "$(grep -o 'trovik' <<<"$path" | wc -l)" -eq 1 ] && grep -qF 'C:\Other Place\trovik ' <<<"$path" ||
   fail "PATH after installing again: $path"
 
-# The silent uninstall, as the Apps entry gives it.
-# (Read from an export, which is UTF-16, for the ä.)
-reg_export "$apps\\trovik" "$work/entry.reg"
-quiet=$(iconv -f UTF-16 -t UTF-8 "$work/entry.reg" | sed -n 's/^"QuietUninstallString"="\(.*\)"\r*$/\1/p' |
-  sed 's/\\\(.\)/\1/g')
-program=$(sed 's/^"\([^"]*\)".*/\1/' <<<"$quiet")
-[ "$quiet" = "\"$program\" /S" ] || fail "the quiet uninstall is $quiet"
-wine "$program" /S </dev/null >/dev/null 2>&1
+# The silent uninstall, as the Apps entry gives it (read from an export,
+# which is UTF-16, for the ä): done when it returns, a folder with spaces
+# and all.
+apps_uninstall "$apps" QuietUninstallString || fail "the quiet uninstall failed"
+[ ! -e "$other" ] || fail "the quiet uninstall returned with $(ls "$other") left"
+! has_key "$apps\\trovik" || fail "the quiet uninstall returned with the Apps entry left"
 wineserver -w
-[ ! -e "$other" ] || fail "the uninstall left $(ls "$other")"
 environment_as_saved || fail "PATH is not as before: $(win reg query 'HKCU\Environment' /v Path)"
 reg_export "$progid" "$work/progid-after.reg"
 cmp -s "$work/progid-before.reg" "$work/progid-after.reg" || fail "Wireshark's ProgID changed"
@@ -286,20 +314,31 @@ files >"$work/files-after"
 cmp -s "$work/files-before" "$work/files-after" ||
   fail "the README's install and uninstall left: $(diff "$work/files-before" "$work/files-after" | head -5)"
 
-# A PATH longer than the installer can read whole is never written back.
+# A PATH longer than the installer can read whole is never written back:
+# trovik is installed all the same, a partial success with a status of its
+# own (3), and the log says why.
 long="C:\\tools;$(printf 'C:\\some\\folder%04d;' $(seq 1 60))C:\\end"
+reg_export 'HKCU\Environment' "$work/environment-short.reg"
 wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$long" /f >/dev/null 2>&1
 save_environment
-run "$(winepath -w "$installer") /S"
+status=0
+timeout 60 wine "$installer" /S "/LOG=$(winepath -w "$work/long.log")" </dev/null >/dev/null 2>&1 || status=$?
+[ "$status" -eq 3 ] || fail "with a long PATH, the install exited with $status"
 [ -f "$programs/trovik.exe" ] || fail "with a long PATH, trovik was not installed"
 environment_as_saved || fail "a long PATH was rewritten"
+log=$(iconv -f UTF-16 -t UTF-8 "$work/long.log" | tr -d '\r')
+grep -q '^Your PATH is too long' <<<"$log" && grep -q "^trovik $version is installed in " <<<"$log" ||
+  fail "the log of an install with a long PATH: $log"
 run "$(winepath -w "$programs/uninstall.exe") /S"
 environment_as_saved || fail "a long PATH was rewritten by the uninstall"
+# The PATH as it was, for every install after, each a full success.
+wine reg import "$work/environment-short.reg" >/dev/null 2>&1
 
 # Choices stay, with Wireshark installed: a plugin left out (/NOWIRESHARK)
 # stays out when trovik is installed again, until /WIRESHARK; the user's own
-# .avm key, a program and an Open With list, is the same byte for byte
-# after /NOWIRESHARK, and after an install with the plugin and the uninstall.
+# .avm key, a program and an Open With list, keeps its program and gets no
+# Wireshark after /NOWIRESHARK, and is the same byte for byte after an
+# install with the plugin and the uninstall.
 avm_program() { win reg query 'HKCU\Software\Classes\.avm' /ve | sed -n 's/^ *(Default) *REG_SZ *//p'; }
 wine reg add 'HKCU\Software\Classes\.avm' /ve /d other.program /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Classes\.avm\OpenWithProgids' /v other.program /d "" /f >/dev/null 2>&1
@@ -307,9 +346,8 @@ reg_export 'HKCU\Software\Classes\.avm' "$work/own-avm.reg"
 [ -s "$work/own-avm.reg" ] || fail "could not export the user's own .avm key"
 run "$(winepath -w "$installer") /S /NOWIRESHARK"
 [ -f "$programs/trovik.exe" ] && [ ! -e "$plugins/trovik.lua" ] || fail "/NOWIRESHARK put the plugin in"
-reg_export 'HKCU\Software\Classes\.avm' "$work/avm-now.reg"
-cmp -s "$work/own-avm.reg" "$work/avm-now.reg" ||
-  fail "/NOWIRESHARK changed the user's .avm key: $(diff "$work/own-avm.reg" "$work/avm-now.reg" | tr -d '\r\0')"
+[ "$(avm_program)" = other.program ] && ! wireshark_listed ||
+  fail "/NOWIRESHARK changed the user's .avm key: $(win reg query 'HKCU\Software\Classes\.avm' /s)"
 run "$(winepath -w "$installer") /S"
 [ -f "$programs/trovik.exe" ] && [ ! -e "$plugins/trovik.lua" ] ||
   fail "installed again, trovik put back the plugin left out before"
@@ -357,6 +395,141 @@ wineserver -w
 [ ! -e "$programs" ] && [ ! -e "$WINEPREFIX/drive_c/Other Place/quoted" ] ||
   fail "with the folder in quotes, the installer installed: $(ls "$programs" "$WINEPREFIX/drive_c/Other Place" 2>&1)"
 
+# The plugin follows Wireshark until someone chooses, and then follows the
+# choice: each row installs over the one before, with Wireshark there
+# (its ProgID registered) or not.
+wireshark() {
+  if [ "$1" = on ]; then wine reg import "$work/progid-before.reg" >/dev/null 2>&1; else
+    wine reg delete "$progid" /f >/dev/null 2>&1 || true; fi
+}
+while IFS='|' read -r present switches expected why; do
+  wireshark "$present"
+  run "$(winepath -w "$installer") $switches"
+  if [ -f "$plugins/trovik.lua" ]; then plugin=in; else plugin=out; fi
+  [ "$plugin" = "$expected" ] || fail "Wireshark $present, '$switches': the plugin is $plugin ($why)"
+done <<'TABLE'
+off|/S|out|with no Wireshark and no choice
+on|/S|in|Wireshark installed after trovik
+on|/S /NOWIRESHARK|out|chosen out
+on|/S|out|the choice stays
+off|/S /WIRESHARK|in|chosen in
+off|/S|in|the choice stays, Wireshark or not
+TABLE
+wireshark on
+run "$(winepath -w "$programs/uninstall.exe") /S"
+
+# Refusals: a switch it does not know, /? for the usage, /D= not last
+# (NSIS would take the rest for the folder and miss the /S) and a word of
+# no switch each end the installer with status 2 at once, having changed
+# nothing, and the log says why. Run through cmd, so that the line arrives
+# as written. A window would wait for a click: with /S none opens, so each
+# returns within seconds, and the timeout fails a hang.
+files >"$work/files-before"
+save_environment
+refusal_log=$(winepath -w "$work/refusal.log")
+while read -r arguments; do
+  rm -f "$work/refusal.log"
+  status=0
+  timeout 60 wine cmd /c "$(winepath -w "$installer") /LOG=$refusal_log $arguments" </dev/null >/dev/null 2>&1 ||
+    status=$?
+  [ "$status" -eq 2 ] || fail "'$arguments' exited with $status"
+  iconv -f UTF-16 -t UTF-8 "$work/refusal.log" | grep -q '^Usage: ' || fail "'$arguments' logged no usage"
+  files >"$work/files-after"
+  cmp -s "$work/files-before" "$work/files-after" && environment_as_saved ||
+    fail "'$arguments' changed: $(diff "$work/files-before" "$work/files-after" | head -5)"
+done <<'TABLE'
+/D=C:\Net tools\trovik /S
+/S /?
+/S /UNKNOWN
+/S stray
+/D=C:\Net tools\trovik /WIRESHARK /S
+TABLE
+
+# For every user: /ALLUSERS, as an administrator (Wine runs every program
+# as one, and UserInfo says "Admin", so the refusal without administrator
+# rights cannot be brought about here), beside a per-user install, each
+# install and uninstall of one kind leaving the other alone. Wireshark is
+# recorded for the machine in a folder of its own, whose plugins folder the
+# machine's reader goes in.
+machine_apps='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+machine_environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
+machine_programs="$WINEPREFIX/drive_c/Program Files/trovik"
+common_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+global_plugins="$WINEPREFIX/drive_c/Tools/Wireshark/plugins"
+mkdir -p "$(dirname "$global_plugins")"
+wine reg add 'HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\Wireshark.exe' /ve \
+  /d 'C:\Tools\Wireshark\Wireshark.exe' /f >/dev/null 2>&1
+reg_export "$machine_environment" "$work/machine-before.reg"
+files >"$work/files-before"
+save_environment
+run "$(winepath -w "$installer") /S"
+reg_export "$apps\\trovik" "$work/user-entry.reg"
+files >"$work/files-user"
+machine_install() {
+  run "$(winepath -w "$installer") /S /ALLUSERS"
+  [ -f "$machine_programs/trovik.exe" ] || fail "/ALLUSERS installed nothing in Program Files"
+  win reg query "$machine_apps\\trovik" /v InstallLocation | grep -qF 'C:\Program Files\trovik' ||
+    fail "no Apps entry for the machine: $(win reg query "$machine_apps\\trovik")"
+  win reg query "$machine_environment" /v Path | grep -qF 'C:\Program Files\trovik' ||
+    fail "trovik is not on the machine's PATH"
+  [ -f "$common_menu/trovik.lnk" ] && [ -f "$common_menu/trovik manual.lnk" ] ||
+    fail "no Start menu entries for every user: $(ls "$common_menu")"
+  cmp -s "$global_plugins/trovik.lua" "$source/wireshark/trovik.lua" ||
+    fail "the reader is not in Wireshark's global plugins folder"
+  win reg query 'HKLM\Software\Classes\.avm\OpenWithProgids' | grep -qF wireshark-capture-file ||
+    fail "/ALLUSERS did not register .avm for the machine"
+}
+machine_install
+# Installed again, the machine's install replaces itself alone.
+machine_install
+reg_export "$apps\\trovik" "$work/user-entry-now.reg"
+cmp -s "$work/user-entry.reg" "$work/user-entry-now.reg" && [ -f "$programs/trovik.exe" ] ||
+  fail "the install for every user changed the user's own"
+# And the user's again leaves the machine's.
+run "$(winepath -w "$installer") /S"
+[ -f "$machine_programs/trovik.exe" ] && has_key "$machine_apps\\trovik" ||
+  fail "the user's install removed the machine's"
+
+# A second user, with a profile and a registry of their own (Wine keeps
+# HKCU in user.reg and the profile under drive_c/users: both set aside,
+# and made anew by wineboot, as Windows makes them at a first logon), finds
+# trovik on PATH and in the Start menu, and none of the first user's; the
+# uninstall the machine's Apps entry gives removes it for every user.
+user=$(win cmd /c echo %USERNAME%)
+wineserver -k || true
+wineserver -w
+mkdir "$work/first-user"
+mv "$WINEPREFIX/user.reg" "$WINEPREFIX/drive_c/users/$user" "$work/first-user/"
+wineboot -u </dev/null >/dev/null 2>&1
+wineserver -w
+! has_key "$apps\\trovik" || fail "the second user has the first user's Apps entry"
+(cd "$work/elsewhere" && rm -f example.pcap && run 'trovik example.avm example.pcap' >/dev/null)
+cmp -s "$work/elsewhere/example.pcap" "$work/elsewhere/expected.pcap" ||
+  fail "the second user does not find trovik through PATH"
+[ -f "$common_menu/trovik.lnk" ] || fail "the second user has no trovik in the Start menu"
+apps_uninstall "$machine_apps" QuietUninstallString || fail "the machine's quiet uninstall failed"
+[ ! -e "$machine_programs" ] && [ ! -e "$common_menu/trovik.lnk" ] && [ ! -e "$global_plugins" ] ||
+  fail "the machine's uninstall returned with trovik left"
+! has_key "$machine_apps\\trovik" && ! has_key 'HKLM\Software\Classes\.avm' ||
+  fail "the machine's uninstall left registry keys"
+reg_export "$machine_environment" "$work/machine-after.reg"
+cmp -s "$work/machine-before.reg" "$work/machine-after.reg" || fail "the machine's PATH is not as before"
+wineserver -k || true
+wineserver -w
+rm -rf "$WINEPREFIX/user.reg" "$WINEPREFIX/drive_c/users/$user"
+mv "$work/first-user/user.reg" "$work/first-user/$user" "$WINEPREFIX/"
+mv "$WINEPREFIX/$user" "$WINEPREFIX/drive_c/users/"
+
+# The first user's own install is as it was, and goes with its uninstall.
+files >"$work/files-now"
+cmp -s "$work/files-user" "$work/files-now" ||
+  fail "the machine's install and uninstall changed the user's: $(diff "$work/files-user" "$work/files-now" | head -5)"
+apps_uninstall "$apps" QuietUninstallString || fail "the user's quiet uninstall failed"
+files >"$work/files-after"
+cmp -s "$work/files-before" "$work/files-after" && environment_as_saved ||
+  fail "both installs and uninstalls left: $(diff "$work/files-before" "$work/files-after" | head -5)"
+
 echo "the installer puts trovik in place, a double-click opens a dump in Wireshark, the uninstall leaves no trace;" \
-  "the README's lines deploy and uninstall, done when they return; choices stay;" \
-  "a folder it cannot write, or one in quotes, fails the install and changes nothing"
+  "the README's lines deploy and uninstall, done when they return; choices stay, and the plugin follows Wireshark" \
+  "until one is made; a folder it cannot write, one in quotes or a switch it does not know change nothing;" \
+  "a long PATH makes a partial success; /ALLUSERS installs for every user, apart from a user's own install"

@@ -4,9 +4,10 @@
 #
 # SPDX-License-Identifier: MIT
 
-# trovik.exe and trovik-share.exe import only DLLs that every Windows has,
-# and `cpack -G ZIP` makes the download: both programs, the README, their
-# manuals as HTML, the copyright and the Wireshark reader, with a
+# trovik.exe, trovik-share.exe and trovik-open.exe import only DLLs that
+# every Windows has, and `cpack -G ZIP` makes the download: the three
+# programs, the README, their manuals as HTML, the copyright and the
+# Wireshark reader, with a
 # trovik.exe that converts the example under Wine and a trovik-share.exe
 # that writes its copy to send; with the built page given, the page too,
 # unchanged.
@@ -25,10 +26,11 @@ fail() { echo "FAIL: $*"; exit 1; }
 # Parts of Windows itself, never shipped beside a program. libstdc++-6.dll,
 # libgcc_s_seh-1.dll and libwinpthread-1.dll are not among them: a user who
 # lacks them gets an error box instead of a conversion.
-system_dlls='^(kernel32|msvcrt|shell32|user32|advapi32|ntdll|ucrtbase|api-ms-win-[a-z0-9-]+)\.dll$'
+system_dlls='^(kernel32|msvcrt|shell32|user32|advapi32|ole32|shlwapi|ntdll|ucrtbase|api-ms-win-[a-z0-9-]+)\.dll$'
 # Each program's description, as Properties shows it.
-declare -A descriptions=([trovik]='converts AVM capture dumps' [trovik-share]='the copy of a capture that is safe to send')
-for program in trovik trovik-share; do
+declare -A descriptions=([trovik]='converts AVM capture dumps' [trovik-share]='the copy of a capture that is safe to send'
+  [trovik-open]='convert into a capture file')
+for program in trovik trovik-share trovik-open; do
   exe=$build/$program.exe
   imports=$("$objdump" -p "$exe" | awk '/DLL Name:/ {print $3}')
   [ -n "$imports" ] || fail "no imports found in $program.exe; is it a Windows program?"
@@ -68,7 +70,7 @@ listing=$(unzip -Z1 "$zip")
 extras=$(zipinfo -v "$zip" | grep -E '^ *length of extra field: *[1-9]' || true)
 [ -z "$extras" ] || fail "the zip's entries carry extra fields, such as the builder's ids: $(zipinfo -v "$zip" |
   grep -E 'subfield with ID' | sort -u)"
-files=(trovik.exe trovik-share.exe README.txt trovik.html trovik-share.html LICENSE.txt THIRD-PARTY.txt
+files=(trovik.exe trovik-share.exe trovik-open.exe README.txt trovik.html trovik-share.html LICENSE.txt THIRD-PARTY.txt
        example.avm trovik.lua)
 [ -n "$page" ] && files+=(convert.html)
 for file in "${files[@]}"; do
@@ -100,6 +102,8 @@ while read -r name; do
   case $name in
     "trovik-$version-win64-setup.exe" | "trovik-$version-win64.zip" | uninstall.exe | cmd.exe) ;;
     example.pcap | capture.avm | capture.pcap) ;;
+    # What "Open with trovik" writes beside a dump.
+    dump.pcap | dump-to-send.pcap) ;;
     *) [ -f "$folder/$name" ] || fail "README.txt names $name, which the zip lacks" ;;
   esac
 done < <(grep -oE '[A-Za-z0-9_.-]+\.(exe|html|txt|lua|avm|pcap|zip)\b' "$readme" | sort -u)

@@ -2,10 +2,10 @@
 #
 # SPDX-License-Identifier: MIT
 
-# The download for Windows, `cpack -G ZIP`: trovik.exe and trovik-share.exe
-# with the README, their manuals as pages a browser shows, and the
-# copyright, in one folder.
-install(TARGETS trovik trovik-share RUNTIME DESTINATION .)
+# The download for Windows, `cpack -G ZIP`: trovik.exe, trovik-share.exe and
+# trovik-open.exe, which Explorer opens dumps with, with the README, their
+# manuals as pages a browser shows, and the copyright, in one folder.
+install(TARGETS trovik trovik-share trovik-open RUNTIME DESTINATION .)
 install(FILES ${PROJECT_BINARY_DIR}/trovik.html ${PROJECT_BINARY_DIR}/trovik-share.html DESTINATION .)
 # The readme for Windows users, made from the parts of the README and of
 # doc/windows.md written for them (packaging/windows/readme.lua says how).
@@ -118,5 +118,5 @@ if(MAKENSIS_PROGRAM AND TROVIK_PAGE AND MSGEXEC_PROGRAM AND CONVERT_PROGRAM)
     COMMAND ${MAKENSIS_PROGRAM} -V2 ${installer_defines}
             -DOUTFILE=${PROJECT_BINARY_DIR}/trovik-${PROJECT_VERSION}-win64-setup.exe
             ${PROJECT_SOURCE_DIR}/packaging/windows/trovik.nsi
-    DEPENDS trovik trovik-share html_manual windows_readme installer_translations VERBATIM)
+    DEPENDS trovik trovik-share trovik-open html_manual windows_readme installer_translations VERBATIM)
 endif()

@@ -2,7 +2,7 @@
 #
 # SPDX-License-Identifier: MIT
 
-# Included once trovik and trovik-share exist, as their resources go into them.
+# Included once trovik, trovik-share and trovik-open exist, as their resources go into them.
 # trovik's icon, drawn at build time from the desktop's, at the sizes
 # Windows picks from (256 kept as PNG, as Windows allows from Vista on),
 # with the version details, in trovik.exe; the installer shows it too.
@@ -27,12 +27,15 @@ add_custom_command(OUTPUT ${TROVIK_ICON} ${icon_commands}
 enable_language(RC)
 
 # Each program says what it is under Properties > Details.
-foreach(program trovik trovik-share)
+# trovik-open's is what Explorer's "Open with" lists it as.
+foreach(program trovik trovik-share trovik-open)
   set(rc_program ${program})
   if(program STREQUAL trovik)
     set(rc_description "trovik: converts AVM capture dumps into pcap capture files")
-  else()
+  elseif(program STREQUAL trovik-share)
     set(rc_description "trovik-share: writes the copy of a capture that is safe to send")
+  else()
+    set(rc_description "trovik: convert into a capture file")
   endif()
   configure_file(packaging/windows/trovik.rc.in ${program}.rc @ONLY)
   target_sources(${program} PRIVATE ${PROJECT_BINARY_DIR}/${program}.rc)

@@ -39,5 +39,27 @@ LangString CannotWrite ${LANG_ENGLISH} 'trovik cannot be installed in $INSTDIR, 
 # TRANSLATORS: shown, or written for a silent install, when the folder was
 # given in quotes; the command line stays as it is: keep /D= and the example.
 LangString QuotedFolder ${LANG_ENGLISH} "/D= names the folder without quotes, last on the command line, even where it holds spaces: /D=C:\Program Files\trovik. Nothing was changed."
+# TRANSLATORS: shown, or written to the log for a silent install, for /? or
+# a switch the installer does not know. Keep $EXEFILE (the installer's file
+# name), the switches and $\r$\n (a line's end) as they are; "file" and
+# "folder" may be translated.
+LangString Usage ${LANG_ENGLISH} 'Usage: $EXEFILE [/S] [/ALLUSERS] [/WIRESHARK | /NOWIRESHARK] [/LOG=file] [/D=folder]$\r$\n$\r$\n/S: install silently, without asking anything.$\r$\n/ALLUSERS: install for every user of this computer (needs administrator rights).$\r$\n/WIRESHARK, /NOWIRESHARK: install the Wireshark plugin, or leave it out.$\r$\n/LOG=file: add what happened to the end of this file.$\r$\n/D=folder: install into this folder; last on the line and without quotes, even where it holds spaces.$\r$\n$\r$\nNothing was changed.'
+# TRANSLATORS: shown, or written to the log, for /ALLUSERS without
+# administrator rights.
+LangString NeedsAdmin ${LANG_ENGLISH} "/ALLUSERS installs trovik for every user of this computer, which needs administrator rights: start the installer as an administrator, or without /ALLUSERS to install it for yourself. Nothing was changed."
+# TRANSLATORS: shown, or written to the log, when someone without
+# administrator rights starts the uninstaller of an install for every user.
+LangString UninstallNeedsAdmin ${LANG_ENGLISH} "trovik is installed for every user of this computer: removing it needs administrator rights. Start the uninstaller as an administrator. Nothing was changed."
+# TRANSLATORS: shown, or written to the log, when the file /LOG= names
+# cannot be written; keep /LOG= as it is.
+LangString CannotLog ${LANG_ENGLISH} "The file that /LOG= names cannot be written to. Nothing was changed."
+# TRANSLATORS: keep $INSTDIR as it is: the installer puts the folder there.
+# Like PathTooLong, for an install for every user: the computer's PATH.
+LangString MachinePathTooLong ${LANG_ENGLISH} 'The PATH of this computer is too long to be extended safely, so it was left as it is. To run trovik from anywhere, add $INSTDIR to it yourself.'
+# TRANSLATORS: the last line of the install's log. Keep $(^Name) (trovik and
+# its version) and $INSTDIR as they are.
+LangString Installed ${LANG_ENGLISH} '$(^Name) is installed in $INSTDIR.'
+# TRANSLATORS: the last line of the uninstall's log; keep $INSTDIR as it is.
+LangString Uninstalled ${LANG_ENGLISH} 'trovik was removed from $INSTDIR.'
 # TRANSLATORS: keep $INSTDIR as it is: the installer puts the folder there.
 LangString PathTooLong ${LANG_ENGLISH} 'Your PATH is too long to be extended safely, so it was left as it is. To run trovik from anywhere, add $INSTDIR to it yourself.'

@@ -3,7 +3,9 @@
 ; SPDX-License-Identifier: MIT
 
 ; The Windows installer: trovik for the current user, with no administrator
-; rights. Built from the files `cmake --install` puts in a folder:
+; rights, or, with them, for every user of the computer (/ALLUSERS, or the
+; install mode page an administrator sees). Built from the files
+; `cmake --install` puts in a folder:
 ;
 ;   makensis -DVERSION=1.0.0 -DSTAGE=folder -DICON=trovik.ico -DUNINSTALLER=uninstall.exe \
 ;     -DEXPORT_UNINSTALLER -DOUTFILE=discarded.exe trovik.nsi
@@ -17,15 +19,26 @@
 ; check, which covers all but its first 512 bytes.
 ;
 ; What it adds beside its own folder, each undone by the uninstaller and
-; nothing else: the folder on the user's PATH, two Start menu entries, the
-; entry under Settings > Apps and, as a component, the Wireshark reader in
-; Wireshark's personal plugins folder with .avm files registered under
-; Wireshark's own ProgID. What it found already there (the folder on PATH, a
-; default for .avm, Wireshark's plugins folder) it leaves, and its
-; uninstaller leaves it too.
+; nothing else: the folder on the PATH, two Start menu entries, the entry
+; under Settings > Apps and, as a component, the Wireshark reader in
+; Wireshark's plugins folder with .avm files registered under Wireshark's
+; own ProgID. For the current user these are the user's own (HKCU, the
+; personal plugins folder); for every user, the machine's (HKLM through
+; SHCTX, the machine's PATH, the all-users Start menu, the plugins folder
+; in Wireshark's program folder). Each kind finds, replaces and removes
+; only its own, and leaves an install of the other kind alone. What it
+; found already there (the folder on PATH, a default for .avm, Wireshark's
+; plugins folder) it leaves, and its uninstaller leaves it too.
 ;
-; The Wireshark component is on where Windows records a Wireshark, off
-; otherwise, silent installs included; /WIRESHARK puts it in regardless.
+; The Wireshark component follows Wireshark (on where Windows records one)
+; until someone chooses: /WIRESHARK, /NOWIRESHARK, or the component ticked
+; or unticked in the wizard against what it showed. That choice is kept and
+; followed by every later install of the same kind.
+;
+; Exit statuses: 0 installed; 1 cancelled; 2 nothing was changed (a switch
+; it does not know, /? for the usage, /D= not last or quoted, /ALLUSERS
+; without administrator rights, a folder it cannot write); 3 installed, but
+; not put on the PATH (too long to be extended safely).
 
 Unicode true
 Target amd64-unicode
@@ -42,18 +55,28 @@ SetDateSave off
 !include FileFunc.nsh
 !include WinMessages.nsh
 !include Sections.nsh
+!include nsDialogs.nsh
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\trovik"
+; The PATH's key, the user's under HKCU and the machine's under HKLM.
+!define USER_ENVIRONMENT "Environment"
+!define MACHINE_ENVIRONMENT "SYSTEM\CurrentControlSet\Control\Session Manager\Environment"
 !define CLASSES "Software\Classes"
 ; Wireshark's installer registers its capture files under this ProgID, whose
 ; open command starts Wireshark.exe wherever it was installed.
 !define WIRESHARK_PROGID "wireshark-capture-file"
-!define WIRESHARK_DATA "$APPDATA\Wireshark"
-!define PLUGINS "${WIRESHARK_DATA}\plugins"
+!define WIRESHARK_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Wireshark"
+!define WIRESHARK_PATH_KEY "Software\Microsoft\Windows\CurrentVersion\App Paths\Wireshark.exe"
 !define SHCNE_ASSOCCHANGED 0x08000000
 ; makensis's strings hold 1,024 characters; a longer PATH would be cut short
 ; when read, and writing it back would lose its end.
 !define PATH_ROOM 1023
+; Every refusal that changes nothing ends with this status, and a partial
+; install, trovik in place but not on the PATH, with the other.
+!define NOTHING_CHANGED 2
+!define NOT_ON_PATH 3
+; The uninstaller's name, as the installer puts it and the Apps entry runs it.
+!define UNINSTALL_EXE "uninstall.exe"
 
 Name "trovik ${VERSION}"
 ; A file that cannot be written is never skipped: the install stops.
@@ -66,8 +89,9 @@ OutFile "${OUTFILE}"
 !else
   !define DESCRIPTION "trovik ${VERSION} setup"
 !endif
-InstallDir "$LOCALAPPDATA\Programs\trovik"
-InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+; No InstallDir: the folder depends on the install mode, and on where the
+; earlier install of that mode went (SetMode); an $INSTDIR already set in
+; .onInit can only have come from /D=.
 BrandingText "trovik ${VERSION}"
 VIProductVersion "${VERSION}.0"
 
@@ -85,11 +109,15 @@ VIProductVersion "${VERSION}.0"
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "$(LicenceBottom)"
 !define MUI_LICENSEPAGE_TEXT_TOP "$(LicenceTop)"
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
+; Shown only to an administrator (ModePage).
+Page custom ModePage ModePageLeave
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "$(OpenPage)"
 !define MUI_FINISHPAGE_RUN_FUNCTION OpenPage
 !define MUI_FINISHPAGE_RUN_NOTCHECKED
 !insertmacro MUI_PAGE_COMPONENTS
+; A folder it cannot write keeps the user on this page.
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE FolderPageLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -97,10 +125,14 @@ VIProductVersion "${VERSION}.0"
   !insertmacro MUI_UNPAGE_CONFIRM
   !insertmacro MUI_UNPAGE_INSTFILES
 !endif
+; The install mode page's texts as NSIS's MultiUser.nsh has them, in every
+; language NSIS speaks.
+!define MULTIUSER_INSTALLMODEPAGE
 !insertmacro MUI_LANGUAGE "English"
 ; Every other language the installer speaks, and its texts, from po/.
 !include "${TRANSLATIONS}"
 !include "${__FILEDIR__}\texts.nsh"
+!include "${__FILEDIR__}\open_with.nsh"
 
 ; Version details as trovik.exe has them, in English.
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "trovik"
@@ -111,19 +143,116 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "the trovik developers"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (c) 2026 the trovik developers. MIT licence."
 
 Var ReaderDescription
+; 1 for every user of the computer, 0 for the current user.
+Var AllUsers
+; The key of the PATH this mode extends, under SHCTX.
+Var EnvironmentKey
+; The file /LOG= names, made absolute, or "".
+Var LogFile
+; 1 where /D= named the folder.
+Var FolderGiven
+; The Wireshark component as /WIRESHARK or /NOWIRESHARK chose it (1 or 0),
+; as the earlier install of this mode recorded a choice, and as the
+; components page first showed it; "" where there is none.
+Var ReaderSwitch
+Var RecordedChoice
+Var ReaderDefault
+Var ModeMeButton
+Var ModeAllButton
+
+; Adds a line to the install's details and to the log /LOG= names: UTF-16
+; with a byte order mark, as Notepad, type and PowerShell read it in any
+; language. (NSIS's own LogSet needs a build of NSIS with logging.)
+!macro LogFunction un
+Function ${un}LogLine
+  Exch $0
+  Push $1
+  DetailPrint "$0"
+  ${If} $LogFile != ""
+    ClearErrors
+    FileOpen $1 "$LogFile" a
+    FileSeek $1 0 END
+    FileWriteUTF16LE /BOM $1 "$0$\r$\n"
+    FileClose $1
+  ${EndIf}
+  Pop $1
+  Pop $0
+FunctionEnd
+
+; Sets $0 to 1 where the installer runs with administrator rights (an
+; elevated administrator, or SYSTEM), else to 0.
+Function ${un}IsAdmin
+  UserInfo::GetAccountType
+  Pop $0
+  ${If} $0 == "Admin"
+    StrCpy $0 1
+  ${Else}
+    StrCpy $0 0
+  ${EndIf}
+FunctionEnd
+
+; Ends the run before anything has changed, saying why: a window unless
+; silent, the log in any case.
+Function ${un}Refuse
+  Exch $0
+  MessageBox MB_OK|MB_ICONSTOP "$0" /SD IDOK
+  Push $0
+  Call ${un}LogLine
+  SetErrorLevel ${NOTHING_CHANGED}
+  Quit
+FunctionEnd
+
+; Sets $LogFile from /LOG= on the command line, before _?= and /D=, which
+; NSIS cuts off; refuses a log it cannot write.
+Function ${un}LogOption
+  ${${un}GetParameters} $0
+  ClearErrors
+  ${${un}GetOptions} "$0" "/LOG=" $1
+  ${If} ${Errors}
+    Return
+  ${EndIf}
+  ; Made absolute while the folder it is relative to is still the one
+  ; the run started in: SetOutPath changes it.
+  System::Call 'kernel32::GetFullPathNameW(w r1, i ${NSIS_MAX_STRLEN}, w .r2, p 0) i .r3'
+  ${If} $3 == 0
+    StrCpy $2 "$1"
+  ${EndIf}
+  ClearErrors
+  FileOpen $3 "$2" a
+  ${If} ${Errors}
+    Push "$(CannotLog)"
+    Call ${un}Refuse
+  ${EndIf}
+  FileClose $3
+  StrCpy $LogFile "$2"
+FunctionEnd
+!macroend
+!insertmacro LogFunction ""
+!ifdef EXPORT_UNINSTALLER
+  !insertmacro LogFunction "un."
+!endif
+!macro Log text
+  Push "${text}"
+  !ifdef __UNINSTALL__
+    Call un.LogLine
+  !else
+    Call LogLine
+  !endif
+!macroend
+!define Log "!insertmacro Log"
 
 ; Sets $0 to 1 where Windows records a Wireshark, for the machine or the
 ; user: the path its installer registers, its Apps entry, or the ProgID
 ; its capture files open with. Else 0.
 Function FindWireshark
   StrCpy $0 1
-  ReadRegStr $1 HKLM "Software\Microsoft\Windows\CurrentVersion\App Paths\Wireshark.exe" ""
+  ReadRegStr $1 HKLM "${WIRESHARK_PATH_KEY}" ""
   StrCmp $1 "" 0 found
-  ReadRegStr $1 HKCU "Software\Microsoft\Windows\CurrentVersion\App Paths\Wireshark.exe" ""
+  ReadRegStr $1 HKCU "${WIRESHARK_PATH_KEY}" ""
   StrCmp $1 "" 0 found
-  ReadRegStr $1 HKLM "Software\Microsoft\Windows\CurrentVersion\Uninstall\Wireshark" "DisplayName"
+  ReadRegStr $1 HKLM "${WIRESHARK_KEY}" "DisplayName"
   StrCmp $1 "" 0 found
-  ReadRegStr $1 HKCU "Software\Microsoft\Windows\CurrentVersion\Uninstall\Wireshark" "DisplayName"
+  ReadRegStr $1 HKCU "${WIRESHARK_KEY}" "DisplayName"
   StrCmp $1 "" 0 found
   ; HKCR merges the user's classes with the machine's.
   ReadRegStr $1 HKCR "${WIRESHARK_PROGID}\shell\open\command" ""
@@ -132,24 +261,26 @@ Function FindWireshark
   found:
 FunctionEnd
 
-; An earlier install, of this version or another, is uninstalled in its own
-; way first, so that one install with one Apps entry remains.
+; An earlier install of this mode, of this version or another, is
+; uninstalled in its own way first, so that one install with one Apps
+; entry remains; an install of the other mode is left alone.
 Function RemovePrevious
-  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $0 != ""
-  ${AndIf} ${FileExists} "$0\uninstall.exe"
-    ; _?= runs the uninstaller in place, so that it can be waited for.
-    ExecWait '"$0\uninstall.exe" /S _?=$0'
-    Delete "$0\uninstall.exe"
+  ${AndIf} ${FileExists} "$0\${UNINSTALL_EXE}"
+    ; _?= runs the uninstaller in place, so that it can be waited for; an
+    ; earlier version's leaves itself behind.
+    ExecWait '"$0\${UNINSTALL_EXE}" /S _?=$0'
+    Delete "$0\${UNINSTALL_EXE}"
     RMDir "$0"
   ${EndIf}
 FunctionEnd
 
-; Sets $1 to 1 if the user has a PATH of their own, else to 0.
-Function UserPathExists
+; Sets $1 to 1 if this mode's environment has a PATH, else to 0.
+Function PathExists
   StrCpy $2 0
   ${Do}
-    EnumRegValue $3 HKCU "Environment" $2
+    EnumRegValue $3 SHCTX "$EnvironmentKey" $2
     ${If} $3 == ""
       StrCpy $1 0
       Return
@@ -164,19 +295,26 @@ FunctionEnd
 
 Function AddToPath
   ClearErrors
-  ReadRegStr $0 HKCU "Environment" "Path"
+  ReadRegStr $0 SHCTX "$EnvironmentKey" "Path"
   ${If} ${Errors}
-    ; No PATH of the user's own, or one too long to be read whole: that one
+    ; No PATH of this mode's own, or one too long to be read whole: that one
     ; is never written back.
-    Call UserPathExists
+    Call PathExists
     StrCpy $0 ""
   ${Else}
     StrLen $1 "$0;$INSTDIR"
     IntOp $1 $1 / ${PATH_ROOM}
   ${EndIf}
   ${If} $1 != 0
-    MessageBox MB_OK|MB_ICONEXCLAMATION "$(PathTooLong)" /SD IDOK
-    DetailPrint "$(PathTooLong)"
+    ; Installed all the same, and said so, with a status of its own.
+    ${If} $AllUsers == 1
+      StrCpy $1 "$(MachinePathTooLong)"
+    ${Else}
+      StrCpy $1 "$(PathTooLong)"
+    ${EndIf}
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$1" /SD IDOK
+    ${Log} "$1"
+    SetErrorLevel ${NOT_ON_PATH}
     Return
   ${EndIf}
   ${If} $0 == ""
@@ -189,32 +327,280 @@ Function AddToPath
   ${If} $1 == $0
     Return
   ${EndIf}
-  WriteRegExpandStr HKCU "Environment" "Path" "$1"
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "AddedToPath" 1
+  WriteRegExpandStr SHCTX "$EnvironmentKey" "Path" "$1"
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "AddedToPath" 1
   SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
+FunctionEnd
+
+; Sets $0 to the folder the reader goes in. For the current user, Wireshark's
+; personal Lua plugins folder. For every user, its global one, "plugins" in
+; the folder Wireshark runs from (Help > About > Folders, "Global Lua
+; Plugins"), found where Wireshark's installer records it for the machine;
+; where there is no Wireshark yet, the folder its installer proposes, where
+; a Wireshark installed later with its defaults finds the reader, as the
+; personal folder waits for one. (Wireshark loads Lua plugins for every
+; user from nowhere else: the personal folder is each user's.)
+Function FindReaderFolder
+  ${If} $AllUsers != 1
+    StrCpy $0 "$APPDATA\Wireshark\plugins"
+    Return
+  ${EndIf}
+  ReadRegStr $0 HKLM "${WIRESHARK_PATH_KEY}" ""
+  ${If} $0 != ""
+    ; The program's path, in quotes or not.
+    ${WordReplace} "$0" '"' "" "+" $0
+    ${GetParent} "$0" $0
+  ${Else}
+    ReadRegStr $0 HKLM "${WIRESHARK_KEY}" "InstallLocation"
+  ${EndIf}
+  ${If} $0 == ""
+    StrCpy $0 "$PROGRAMFILES64\Wireshark"
+  ${EndIf}
+  StrCpy $0 "$0\plugins"
 FunctionEnd
 
 !ifdef EXPORT_UNINSTALLER
 Function un.RemoveFromPath
-  ReadRegDWORD $0 HKCU "${UNINSTALL_KEY}" "AddedToPath"
+  ReadRegDWORD $0 SHCTX "${UNINSTALL_KEY}" "AddedToPath"
   ${If} $0 != 1
     Return
   ${EndIf}
   ; Gone, or grown too long to be read whole since: left as it is.
   ClearErrors
-  ReadRegStr $0 HKCU "Environment" "Path"
+  ReadRegStr $0 SHCTX "$EnvironmentKey" "Path"
   ${If} ${Errors}
     Return
   ${EndIf}
   ${un.WordAdd} "$0" ";" "-$INSTDIR" $1
   ${If} $1 == ""
-    DeleteRegValue HKCU "Environment" "Path"
+    DeleteRegValue SHCTX "$EnvironmentKey" "Path"
   ${Else}
-    WriteRegExpandStr HKCU "Environment" "Path" "$1"
+    WriteRegExpandStr SHCTX "$EnvironmentKey" "Path" "$1"
   ${EndIf}
   SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
 FunctionEnd
+
+; Run in place (_?=, as the Apps entry runs it, so that whoever runs it
+; can wait for the uninstall to be done), the uninstaller is still in the
+; folder when all else has gone. Windows lets a running program be renamed
+; on its volume: it moves into a folder of Temp, as NSIS's own copy of it
+; does, and the folder can go. Wine will not rename a running program, but
+; will move the folder that holds it, which holds nothing else by now
+; (whatever the user put there stays, and so does the folder then). On
+; another volume than Temp, neither works: both go at the next restart.
+Function un.RemoveSelf
+  ${IfNot} ${FileExists} "$INSTDIR\${UNINSTALL_EXE}"
+    RMDir "$INSTDIR"
+    Return
+  ${EndIf}
+  StrCpy $1 0
+  ${Do}
+    IntOp $1 $1 + 1
+  ${LoopWhile} ${FileExists} "$TEMP\~nsu$1.tmp"
+  StrCpy $1 "$TEMP\~nsu$1.tmp"
+  ClearErrors
+  CreateDirectory "$1"
+  Rename "$INSTDIR\${UNINSTALL_EXE}" "$1\Un.exe"
+  ${IfNot} ${Errors}
+    RMDir "$INSTDIR"
+    Return
+  ${EndIf}
+  RMDir "$1"
+  ; Only the uninstaller left?
+  FindFirst $2 $3 "$INSTDIR\*.*"
+  StrCpy $4 0
+  ${DoWhile} $3 != ""
+    ${If} $3 != "."
+    ${AndIf} $3 != ".."
+    ${AndIf} $3 != "${UNINSTALL_EXE}"
+      StrCpy $4 1
+    ${EndIf}
+    FindNext $2 $3
+  ${Loop}
+  FindClose $2
+  ${If} $4 == 0
+    ClearErrors
+    Rename "$INSTDIR" "$1"
+    ${IfNot} ${Errors}
+      Return
+    ${EndIf}
+  ${EndIf}
+  Delete /REBOOTOK "$INSTDIR\${UNINSTALL_EXE}"
+  RMDir /REBOOTOK "$INSTDIR"
+FunctionEnd
 !endif
+
+; Reads the command line as given: NSIS's own copy ends before /D=, which
+; takes the rest of the line, and NSIS drops the '/' of whatever follows it
+; and sees no /S there. '/' cannot be in a Windows path, so a word starting
+; with one after /D= is a switch, and /D= was not last. Sets $R8 to the
+; text to refuse with, or "".
+Function ParseCommandLine
+  System::Call 'kernel32::GetCommandLineW() t .R0'
+  StrCpy $R1 0
+  StrCpy $R6 0
+  StrCpy $R7 0
+  StrCpy $R8 ""
+  ; The program's own path.
+  Call NextWord
+  ${Do}
+    Call NextWord
+    ${If} $R2 == ""
+      ${ExitDo}
+    ${EndIf}
+    ; NSIS takes /D= in upper case only, the rest of the line its folder.
+    StrCpy $R3 $R2 3
+    ${If} $R7 == 0
+    ${AndIf} $R3 S== "/D="
+      StrCpy $R7 1
+      StrCpy $FolderGiven 1
+      ${Continue}
+    ${EndIf}
+    StrCpy $R3 $R2 4
+    ${If} $R3 == '"/D='
+      ; As PowerShell quotes it: NSIS would pass it over.
+      StrCpy $R8 "$(QuotedFolder)"
+      ${Continue}
+    ${EndIf}
+    ; A switch in quotes is still that switch.
+    StrCpy $R3 $R2 1
+    ${If} $R3 == '"'
+      ${WordReplace} "$R2" '"' "" "+" $R2
+      StrCpy $R3 $R2 1
+    ${EndIf}
+    ${If} $R3 != "/"
+      ; A word of the folder's, after /D=, or of the log's, after /LOG=
+      ; (as GetOptions reads it, up to the next switch); else one it does
+      ; not know.
+      ${If} $R7 == 0
+      ${AndIf} $R6 != 1
+        StrCpy $R8 "$(Usage)"
+      ${EndIf}
+      ${Continue}
+    ${EndIf}
+    ${If} $R7 == 1
+      StrCpy $R8 "$(Usage)"
+    ${EndIf}
+    StrCpy $R3 $R2 5
+    StrCpy $R6 0
+    ${If} $R2 == "/S"
+      SetSilent silent
+    ${ElseIf} $R2 == "/NCRC"
+    ${ElseIf} $R2 == "/ALLUSERS"
+      StrCpy $AllUsers 1
+    ${ElseIf} $R2 == "/WIRESHARK"
+      StrCpy $ReaderSwitch 1
+    ${ElseIf} $R2 == "/NOWIRESHARK"
+      StrCpy $ReaderSwitch 0
+    ${ElseIf} $R3 == "/LOG="
+      StrCpy $R6 1
+    ${Else}
+      ; /? and any switch it does not know.
+      StrCpy $R8 "$(Usage)"
+    ${EndIf}
+  ${Loop}
+FunctionEnd
+
+; The word of $R0 at $R1, in $R2, with whatever it holds in double quotes,
+; spaces included; $R1 moves past it. "" at the end.
+Function NextWord
+  StrCpy $R2 ""
+  StrCpy $R4 0
+  ${Do}
+    StrCpy $R3 $R0 1 $R1
+    ${IfThen} $R3 != " " ${|} ${ExitDo} ${|}
+    IntOp $R1 $R1 + 1
+  ${Loop}
+  ${Do}
+    StrCpy $R3 $R0 1 $R1
+    ${If} $R3 == ""
+      ${ExitDo}
+    ${EndIf}
+    ${If} $R3 == " "
+    ${AndIf} $R4 == 0
+      ${ExitDo}
+    ${EndIf}
+    ${If} $R3 == '"'
+      IntOp $R4 $R4 ^ 1
+    ${EndIf}
+    StrCpy $R2 "$R2$R3"
+    IntOp $R1 $R1 + 1
+  ${Loop}
+FunctionEnd
+
+; Who trovik is for, asked of an administrator alone: anyone else can
+; install it only for themselves.
+Function ModePage
+  Call IsAdmin
+  ${If} $0 != 1
+    Abort
+  ${EndIf}
+  !insertmacro MUI_HEADER_TEXT "$(MULTIUSER_TEXT_INSTALLMODE_TITLE)" "$(MULTIUSER_TEXT_INSTALLMODE_SUBTITLE)"
+  nsDialogs::Create 1018
+  Pop $0
+  ${NSD_CreateLabel} 0 0 100% 30u "$(MULTIUSER_INNERTEXT_INSTALLMODE_TOP)"
+  Pop $0
+  ${NSD_CreateRadioButton} 10u 40u 280u 12u "$(MULTIUSER_INNERTEXT_INSTALLMODE_CURRENTUSER)"
+  Pop $ModeMeButton
+  ${NSD_CreateRadioButton} 10u 56u 280u 12u "$(MULTIUSER_INNERTEXT_INSTALLMODE_ALLUSERS)"
+  Pop $ModeAllButton
+  ${If} $AllUsers == 1
+    ${NSD_Check} $ModeAllButton
+  ${Else}
+    ${NSD_Check} $ModeMeButton
+  ${EndIf}
+  nsDialogs::Show
+FunctionEnd
+
+Function ModePageLeave
+  ${NSD_GetState} $ModeAllButton $0
+  ${If} $0 == ${BST_CHECKED}
+    StrCpy $AllUsers 1
+  ${Else}
+    StrCpy $AllUsers 0
+  ${EndIf}
+  Call SetMode
+FunctionEnd
+
+; Sets $0 to 1 where $INSTDIR can be made and written, else to 0; leaves no
+; folder it made for the test.
+Function TryFolder
+  ; The deepest of its folders that exists already.
+  StrCpy $1 "$INSTDIR"
+  ${DoUntil} ${FileExists} "$1\*.*"
+    ${GetParent} "$1" $2
+    ${If} $2 == ""
+    ${OrIf} $2 == $1
+      ${ExitDo}
+    ${EndIf}
+    StrCpy $1 $2
+  ${Loop}
+  StrCpy $0 0
+  ClearErrors
+  CreateDirectory "$INSTDIR"
+  FileOpen $3 "$INSTDIR\trovik-write-test.tmp" w
+  ${IfNot} ${Errors}
+    FileClose $3
+    Delete "$INSTDIR\trovik-write-test.tmp"
+    StrCpy $0 1
+  ${EndIf}
+  StrCpy $2 "$INSTDIR"
+  ${DoWhile} $2 != $1
+    ${IfThen} $2 == "" ${|} ${ExitDo} ${|}
+    RMDir "$2"
+    ${GetParent} "$2" $2
+  ${Loop}
+FunctionEnd
+
+; A folder it cannot write keeps the user on the folder page, to choose
+; another.
+Function FolderPageLeave
+  Call TryFolder
+  ${If} $0 != 1
+    MessageBox MB_OK|MB_ICONSTOP "$(CannotWrite)"
+    Abort
+  ${EndIf}
+FunctionEnd
 
 Function OpenPage
   ExecShell "open" "$INSTDIR\convert.html"
@@ -224,21 +610,20 @@ Section "$(CoreName)" SecCore
   SectionIn RO
   ; A folder that cannot be written ends the install before anything has
   ; changed, an earlier install included; a silent install would otherwise
-  ; go on past every write that failed, and report success. Abort makes
-  ; the exit status 2.
-  ClearErrors
-  CreateDirectory "$INSTDIR"
-  FileOpen $0 "$INSTDIR\trovik-write-test.tmp" w
-  ${If} ${Errors}
+  ; go on past every write that failed, and report success. (The wizard
+  ; has kept the user on the folder page then.) Abort makes the exit
+  ; status 2, NOTHING_CHANGED.
+  Call TryFolder
+  ${If} $0 != 1
     MessageBox MB_OK|MB_ICONSTOP "$(CannotWrite)" /SD IDOK
+    ${Log} "$(CannotWrite)"
     Abort "$(CannotWrite)"
   ${EndIf}
-  FileClose $0
-  Delete "$INSTDIR\trovik-write-test.tmp"
   Call RemovePrevious
   SetOutPath "$INSTDIR"
   File "${STAGE}\trovik.exe"
   File "${STAGE}\trovik-share.exe"
+  File "${STAGE}\trovik-open.exe"
   File "${STAGE}\convert.html"
   File "${STAGE}\trovik.html"
   File "${STAGE}\trovik-share.html"
@@ -259,85 +644,149 @@ Section "$(CoreName)" SecCore
     SW_SHOWNORMAL "" "$(PageComment)"
   CreateShortcut "$SMPROGRAMS\$(Manual).lnk" "$INSTDIR\trovik.html" "" "$INSTDIR\trovik.exe" 0 \
     SW_SHOWNORMAL "" "$(ManualComment)"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "ManualShortcut" "$SMPROGRAMS\$(Manual).lnk"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "ManualShortcut" "$SMPROGRAMS\$(Manual).lnk"
 
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "trovik"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\trovik.exe,0"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "the trovik developers"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "trovik"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\trovik.exe,0"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "the trovik developers"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  ; Run in place (_?=, the folder last and unquoted, as NSIS takes it), so
+  ; that whoever runs them waits for the uninstall to be done; the
+  ; uninstaller then moves itself out of the folder (un.RemoveSelf).
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALL_EXE}" _?=$INSTDIR'
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALL_EXE}" /S _?=$INSTDIR'
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
+  Call ReaderChoice
+  ${If} $0 != ""
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "WiresharkChoice" $0
+  ${EndIf}
 
   Call AddToPath
 SectionEnd
 
 Section "$(ReaderName)" SecReader
-  ; Folders it makes, it removes again, once they are empty.
-  ${IfNot} ${FileExists} "${WIRESHARK_DATA}\*.*"
-    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "MadeWiresharkFolder" 1
+  ; Folders it makes, it removes again, once they are empty: the plugins
+  ; folder and the one above it (the personal Wireshark folder, or
+  ; Wireshark's program folder), recorded for the uninstaller.
+  Call FindReaderFolder
+  ${GetParent} "$0" $1
+  ${IfNot} ${FileExists} "$1\*.*"
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "MadeWiresharkFolder" 1
   ${EndIf}
-  ${IfNot} ${FileExists} "${PLUGINS}\*.*"
-    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "MadePluginsFolder" 1
+  ${IfNot} ${FileExists} "$0\*.*"
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "MadePluginsFolder" 1
   ${EndIf}
-  SetOutPath "${PLUGINS}"
+  SetOutPath "$0"
   File "${STAGE}\trovik.lua"
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "WiresharkReader" 1
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "ReaderFolder" "$0"
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "WiresharkReader" 1
 
-  WriteRegStr HKCU "${CLASSES}\.avm\OpenWithProgids" "${WIRESHARK_PROGID}" ""
+  ; For the user's classes, or the machine's.
+  WriteRegStr SHCTX "${CLASSES}\.avm\OpenWithProgids" "${WIRESHARK_PROGID}" ""
   ; A program the user or the machine has for .avm stays theirs. Each key is
   ; read itself: Windows merges them in HKCR, Wine does not.
-  ReadRegStr $0 HKCU "${CLASSES}\.avm" ""
+  ReadRegStr $0 SHCTX "${CLASSES}\.avm" ""
   ReadRegStr $1 HKLM "${CLASSES}\.avm" ""
   ${If} $0 == ""
   ${AndIf} $1 == ""
-    WriteRegStr HKCU "${CLASSES}\.avm" "" "${WIRESHARK_PROGID}"
-    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "AvmDefault" 1
+    WriteRegStr SHCTX "${CLASSES}\.avm" "" "${WIRESHARK_PROGID}"
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "AvmDefault" 1
   ${EndIf}
   System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i 0, p 0, p 0)'
 SectionEnd
 
-; The Wireshark plugin is chosen where Wireshark is installed, or, where
-; trovik is installed already, as it was chosen then; /WIRESHARK and
-; /NOWIRESHARK choose for a silent install.
-Function .onInit
-  StrCpy $ReaderDescription "$(ReaderText)"
+; After the plugin's section, which gives .avm to Wireshark where it can.
+Section "-OpenWith" SecOpenWith
+  Call RegisterOpenWith
+SectionEnd
+
+; Sets what depends on the install mode: where things go, the folder (the
+; earlier install's of this mode, else the mode's own, unless /D= named
+; one), and the Wireshark component, as chosen, else as Wireshark is.
+Function SetMode
+  ${If} $AllUsers == 1
+    SetShellVarContext all
+    StrCpy $EnvironmentKey "${MACHINE_ENVIRONMENT}"
+    StrCpy $1 "$PROGRAMFILES64\trovik"
+  ${Else}
+    SetShellVarContext current
+    StrCpy $EnvironmentKey "${USER_ENVIRONMENT}"
+    StrCpy $1 "$LOCALAPPDATA\Programs\trovik"
+  ${EndIf}
+  ${If} $FolderGiven != 1
+    ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $0 == ""
+      StrCpy $0 $1
+    ${EndIf}
+    StrCpy $INSTDIR $0
+  ${EndIf}
+
+  ClearErrors
+  ReadRegDWORD $RecordedChoice SHCTX "${UNINSTALL_KEY}" "WiresharkChoice"
+  ${If} ${Errors}
+    StrCpy $RecordedChoice ""
+  ${EndIf}
   Call FindWireshark
-  StrCpy $4 $0
   ${If} $0 == 0
     StrCpy $ReaderDescription "$(ReaderTextMissing)"
+  ${Else}
+    StrCpy $ReaderDescription "$(ReaderText)"
   ${EndIf}
-  ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "InstallLocation"
-  ${If} $1 != ""
-    ReadRegDWORD $4 HKCU "${UNINSTALL_KEY}" "WiresharkReader"
+  ${If} $ReaderSwitch != ""
+    StrCpy $ReaderDefault $ReaderSwitch
+  ${ElseIf} $RecordedChoice != ""
+    StrCpy $ReaderDefault $RecordedChoice
+  ${Else}
+    StrCpy $ReaderDefault $0
   ${EndIf}
-  ${GetParameters} $1
-  ; NSIS takes /D= only unquoted and last; one in quotes, as PowerShell
-  ; users write it, would be passed over for the default folder.
-  ClearErrors
-  ${WordFind} "$1" '"/D=' "E+1{" $2
-  ${IfNot} ${Errors}
-    MessageBox MB_OK|MB_ICONSTOP "$(QuotedFolder)" /SD IDOK
-    SetErrorLevel 2
-    Quit
-  ${EndIf}
-  ClearErrors
-  ${GetOptions} $1 "/WIRESHARK" $2
-  ${IfNot} ${Errors}
-    StrCpy $4 1
-  ${EndIf}
-  ClearErrors
-  ${GetOptions} $1 "/NOWIRESHARK" $2
-  ${IfNot} ${Errors}
-    StrCpy $4 0
-  ${EndIf}
-  ${If} $4 != 1
+  ${If} $ReaderDefault == 1
+    !insertmacro SelectSection ${SecReader}
+  ${Else}
     !insertmacro UnselectSection ${SecReader}
   ${EndIf}
+FunctionEnd
+
+; Sets $0 to the Wireshark choice to record: a switch's, else the wizard's
+; where the user changed what the components page showed, else the one
+; recorded before; "" where no one chose.
+Function ReaderChoice
+  SectionGetFlags ${SecReader} $1
+  IntOp $1 $1 & ${SF_SELECTED}
+  ${If} $ReaderSwitch != ""
+    StrCpy $0 $ReaderSwitch
+  ${ElseIf} $1 != $ReaderDefault
+    StrCpy $0 $1
+  ${Else}
+    StrCpy $0 $RecordedChoice
+  ${EndIf}
+FunctionEnd
+
+; The command line first: a refusal changes nothing, and /S anywhere on it
+; keeps every window shut. Then the mode, and with it the folder and the
+; Wireshark component, which the install mode page may change again.
+Function .onInit
+  Call ParseCommandLine
+  Call LogOption
+  ${If} $R8 != ""
+    Push "$R8"
+    Call Refuse
+  ${EndIf}
+  ${If} $AllUsers == 1
+    Call IsAdmin
+    ${If} $0 != 1
+      Push "$(NeedsAdmin)"
+      Call Refuse
+    ${EndIf}
+  ${EndIf}
+  Call SetMode
+FunctionEnd
+
+Function .onInstSuccess
+  ${Log} "$(Installed)"
 FunctionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
@@ -349,6 +798,7 @@ FunctionEnd
 Section "Uninstall"
   Delete "$INSTDIR\trovik.exe"
   Delete "$INSTDIR\trovik-share.exe"
+  Delete "$INSTDIR\trovik-open.exe"
   Delete "$INSTDIR\convert.html"
   Delete "$INSTDIR\trovik.html"
   Delete "$INSTDIR\trovik-share.html"
@@ -357,14 +807,12 @@ Section "Uninstall"
   Delete "$INSTDIR\THIRD-PARTY.txt"
   Delete "$INSTDIR\example.avm"
   Delete "$INSTDIR\trovik.lua"
-  Delete "$INSTDIR\uninstall.exe"
-  ; Only if empty: whatever the user put there stays. The per-user programs
-  ; folder is Windows' own, made by the first installer that uses it.
-  RMDir "$INSTDIR"
-  RMDir "$LOCALAPPDATA\Programs"
+  ; Run from NSIS's copy in Temp, the uninstaller goes here; run in place,
+  ; at the end (un.RemoveSelf).
+  Delete "$INSTDIR\${UNINSTALL_EXE}"
 
   Delete "$SMPROGRAMS\trovik.lnk"
-  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "ManualShortcut"
+  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "ManualShortcut"
   ${If} $0 != ""
     Delete "$0"
   ${EndIf}
@@ -373,30 +821,78 @@ Section "Uninstall"
 
   ; The plugins folder is Wireshark's, and stays with whatever else is in
   ; it; made by the installer and left empty, it goes, and its parent too.
-  ReadRegDWORD $0 HKCU "${UNINSTALL_KEY}" "WiresharkReader"
-  ${If} $0 == 1
-    Delete "${PLUGINS}\trovik.lua"
-  ${EndIf}
-  ReadRegDWORD $0 HKCU "${UNINSTALL_KEY}" "MadePluginsFolder"
-  ${If} $0 == 1
-    RMDir "${PLUGINS}"
-  ${EndIf}
-  ReadRegDWORD $0 HKCU "${UNINSTALL_KEY}" "MadeWiresharkFolder"
-  ${If} $0 == 1
-    RMDir "${WIRESHARK_DATA}"
+  ReadRegStr $2 SHCTX "${UNINSTALL_KEY}" "ReaderFolder"
+  ${If} $2 != ""
+    ReadRegDWORD $0 SHCTX "${UNINSTALL_KEY}" "WiresharkReader"
+    ${If} $0 == 1
+      Delete "$2\trovik.lua"
+    ${EndIf}
+    ReadRegDWORD $0 SHCTX "${UNINSTALL_KEY}" "MadePluginsFolder"
+    ${If} $0 == 1
+      RMDir "$2"
+    ${EndIf}
+    ReadRegDWORD $0 SHCTX "${UNINSTALL_KEY}" "MadeWiresharkFolder"
+    ${If} $0 == 1
+      ${un.GetParent} "$2" $2
+      RMDir "$2"
+    ${EndIf}
   ${EndIf}
 
-  DeleteRegValue HKCU "${CLASSES}\.avm\OpenWithProgids" "${WIRESHARK_PROGID}"
-  ReadRegDWORD $0 HKCU "${UNINSTALL_KEY}" "AvmDefault"
-  ReadRegStr $1 HKCU "${CLASSES}\.avm" ""
+  Call un.UnregisterOpenWith
+  DeleteRegValue SHCTX "${CLASSES}\.avm\OpenWithProgids" "${WIRESHARK_PROGID}"
+  ReadRegDWORD $0 SHCTX "${UNINSTALL_KEY}" "AvmDefault"
+  ReadRegStr $1 SHCTX "${CLASSES}\.avm" ""
   ${If} $0 == 1
   ${AndIf} $1 == "${WIRESHARK_PROGID}"
-    DeleteRegValue HKCU "${CLASSES}\.avm" ""
+    DeleteRegValue SHCTX "${CLASSES}\.avm" ""
   ${EndIf}
-  DeleteRegKey /ifnosubkeys /ifnovalues HKCU "${CLASSES}\.avm\OpenWithProgids"
-  DeleteRegKey /ifnosubkeys /ifnovalues HKCU "${CLASSES}\.avm"
+  DeleteRegKey /ifnosubkeys /ifnovalues SHCTX "${CLASSES}\.avm\OpenWithProgids"
+  DeleteRegKey /ifnosubkeys /ifnovalues SHCTX "${CLASSES}\.avm"
   System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i 0, p 0, p 0)'
 
-  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+
+  ; Only if empty: whatever the user put there stays. The per-user programs
+  ; folder is Windows' own, made by the first installer that uses it.
+  Call un.RemoveSelf
+  ${If} $AllUsers != 1
+    RMDir "$LOCALAPPDATA\Programs"
+  ${EndIf}
+  ${Log} "$(Uninstalled)"
 SectionEnd
+
+; Which kind of install this uninstaller belongs to, by its folder: the one
+; the machine's Apps entry names is for every user, any other the current
+; user's. SYSTEM, an administrator too, finds the same.
+Function un.onInit
+  Call un.LogOption
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+  ${AndIf} $0 == $INSTDIR
+    StrCpy $AllUsers 1
+    SetShellVarContext all
+    StrCpy $EnvironmentKey "${MACHINE_ENVIRONMENT}"
+    Call un.IsAdmin
+    ${If} $0 != 1
+      ; Settings > Apps starts the uninstaller as the user who clicked,
+      ; and an administrator's programs run without their rights until
+      ; asked: so it asks, as Windows asks for a machine-wide installer, and
+      ; the run with the rights does the work. Declined, or not an
+      ; administrator at all, it says so.
+      ${IfNot} ${Silent}
+        ClearErrors
+        ExecShellWait "runas" "$EXEPATH" "_?=$INSTDIR"
+        ${IfNot} ${Errors}
+          Quit
+        ${EndIf}
+      ${EndIf}
+      Push "$(UninstallNeedsAdmin)"
+      Call un.Refuse
+    ${EndIf}
+  ${Else}
+    StrCpy $AllUsers 0
+    SetShellVarContext current
+    StrCpy $EnvironmentKey "${USER_ENVIRONMENT}"
+  ${EndIf}
+FunctionEnd
 !endif

@@ -1,0 +1,66 @@
+; SPDX-FileCopyrightText: 2026 the trovik developers
+;
+; SPDX-License-Identifier: MIT
+
+; trovik in a dump's "Open with", and as the program for dumps where no
+; other program has them: trovik-open.exe converts the dump beside itself,
+; tells the outcome and opens the capture, for a user without Wireshark.
+; Under SHCTX, the user's classes or, for a machine-wide install, the
+; machine's. What is set is marked in the uninstall key, and the uninstaller
+; undoes that alone: a default for .avm that another program set since
+; stays.
+
+!define OPEN_PROGID "trovik.dump"
+!define OPEN_PROGRAM "trovik-open.exe"
+!define OPEN_APPLICATION "${CLASSES}\Applications\${OPEN_PROGRAM}"
+; What Explorer calls a dump, and trovik-open in "Open with" (its own
+; FileDescription says the same).
+!define OPEN_TYPE_NAME "AVM capture dump"
+!define OPEN_APP_NAME "trovik: convert into a capture file"
+
+Function RegisterOpenWith
+  StrCpy $0 '"$INSTDIR\${OPEN_PROGRAM}" "%1"'
+  WriteRegStr SHCTX "${CLASSES}\${OPEN_PROGID}" "" "${OPEN_TYPE_NAME}"
+  WriteRegStr SHCTX "${CLASSES}\${OPEN_PROGID}" "FriendlyTypeName" "${OPEN_TYPE_NAME}"
+  WriteRegStr SHCTX "${CLASSES}\${OPEN_PROGID}\DefaultIcon" "" "$INSTDIR\${OPEN_PROGRAM},0"
+  WriteRegStr SHCTX "${CLASSES}\${OPEN_PROGID}\shell\open\command" "" $0
+  WriteRegStr SHCTX "${CLASSES}\.avm\OpenWithProgids" "${OPEN_PROGID}" ""
+  WriteRegStr SHCTX "${OPEN_APPLICATION}" "FriendlyAppName" "${OPEN_APP_NAME}"
+  WriteRegStr SHCTX "${OPEN_APPLICATION}\SupportedTypes" ".avm" ""
+  WriteRegStr SHCTX "${OPEN_APPLICATION}\shell\open\command" "" $0
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "OpenWith" 1
+  ; The default only where neither the user nor the machine has one, which
+  ; the Wireshark plugin's section, run before, has set where it could.
+  ; Each key is read itself: Windows merges them in HKCR, Wine does not.
+  ReadRegStr $0 HKCU "${CLASSES}\.avm" ""
+  ReadRegStr $1 HKLM "${CLASSES}\.avm" ""
+  ${If} $0 == ""
+  ${AndIf} $1 == ""
+    WriteRegStr SHCTX "${CLASSES}\.avm" "" "${OPEN_PROGID}"
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "OpenWithDefault" 1
+  ${EndIf}
+  System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i 0, p 0, p 0)'
+FunctionEnd
+
+!ifdef EXPORT_UNINSTALLER
+Function un.UnregisterOpenWith
+  ReadRegDWORD $0 SHCTX "${UNINSTALL_KEY}" "OpenWith"
+  ${If} $0 != 1
+    Return
+  ${EndIf}
+  ; The ProgID and the application's key are trovik's alone.
+  DeleteRegKey SHCTX "${CLASSES}\${OPEN_PROGID}"
+  DeleteRegKey SHCTX "${OPEN_APPLICATION}"
+  DeleteRegKey /ifempty SHCTX "${CLASSES}\Applications"
+  DeleteRegValue SHCTX "${CLASSES}\.avm\OpenWithProgids" "${OPEN_PROGID}"
+  ReadRegDWORD $0 SHCTX "${UNINSTALL_KEY}" "OpenWithDefault"
+  ReadRegStr $1 SHCTX "${CLASSES}\.avm" ""
+  ${If} $0 == 1
+  ${AndIf} $1 == "${OPEN_PROGID}"
+    DeleteRegValue SHCTX "${CLASSES}\.avm" ""
+  ${EndIf}
+  DeleteRegKey /ifnosubkeys /ifnovalues SHCTX "${CLASSES}\.avm\OpenWithProgids"
+  DeleteRegKey /ifnosubkeys /ifnovalues SHCTX "${CLASSES}\.avm"
+  System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i 0, p 0, p 0)'
+FunctionEnd
+!endif

@@ -1,0 +1,450 @@
+// SPDX-FileCopyrightText: 2026 the trovik developers
+//
+// SPDX-License-Identifier: MIT
+
+// The rules trovik-open follows beside a dump, and the words it tells the
+// outcome in: over a folder of the test's making, and on real files.
+#include "open_dump.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "capture_report.hpp"
+#include "conversion.hpp"
+#include "memory_stream.hpp"
+#include "open_texts.hpp"
+#include "ppp_fixtures.hpp"
+#include "share_copy.hpp"
+#include "temporary_folder.hpp"
+
+namespace trovik {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+struct PathCase {
+  const char* dump;
+  const char* separators;
+  const char* folder;
+  const char* name;
+  const char* stem;
+};
+
+TEST(DumpPath, TakesAPathApartAsTheLauncherDoes) {
+  const PathCase cases[] = {
+      {"/home/u/x.avm", "/", "/home/u", "x.avm", "/home/u/x"},
+      {"x.avm", "/", ".", "x.avm", "x"},
+      {"a.b.avm", "/", ".", "a.b.avm", "a.b"},
+      {"noending", "/", ".", "noending", "noending"},
+      {".avm", "/", ".", ".avm", ".avm"},
+      {"/x.avm", "/", "/", "x.avm", "/x"},
+      {"C:\\Users\\u\\Mitschnitt ä.avm", "\\/", "C:\\Users\\u", "Mitschnitt ä.avm",
+       "C:\\Users\\u\\Mitschnitt ä"},
+      {"C:\\x.avm", "\\/", "C:\\", "x.avm", "C:\\x"},
+      {"C:/mixed\\x.avm", "\\/", "C:/mixed", "x.avm", "C:/mixed\\x"},
+      // A backslash is a name's own character on POSIX.
+      {"/d/a\\b.avm", "/", "/d", "a\\b.avm", "/d/a\\b"},
+  };
+  for (const PathCase& c : cases) {
+    const DumpPath path = dump_path(c.dump, c.separators);
+    EXPECT_EQ(path.folder, c.folder) << c.dump;
+    EXPECT_EQ(path.name, c.name) << c.dump;
+    EXPECT_EQ(path.stem, c.stem) << c.dump;
+  }
+}
+
+TEST(Numbered, FirstPlainThenNumberedFromTwo) {
+  EXPECT_EQ(numbered("d/x", 1), "d/x.pcap");
+  EXPECT_EQ(numbered("d/x", 2), "d/x (2).pcap");
+  EXPECT_EQ(numbered("d/x-to-send", kMostNumbered), "d/x-to-send (99).pcap");
+}
+
+// Files by name with their bytes; `refuses` makes it a folder that takes
+// no new file.
+class FakeFolder final : public Folder {
+ public:
+  NewFileResult create(const std::string& path) override {
+    if (files.count(path) != 0) return NewFileResult::exists;
+    if (refuses) return NewFileResult::failed;
+    files[path] = "";
+    return NewFileResult::created;
+  }
+  bool remove(const std::string& path) override { return files.erase(path) == 1; }
+  bool same_bytes(const std::string& a, const std::string& b) override {
+    return files.count(a) != 0 && files.count(b) != 0 && files[a] == files[b];
+  }
+  bool empty(const std::string& path) override { return files[path].empty(); }
+
+  std::map<std::string, std::string> files;
+  bool refuses = false;
+};
+
+struct ClaimCase {
+  const char* what;
+  int taken;  // b.pcap to "b (taken).pcap" are there
+  bool refuses;
+  bool found;
+  bool claimed;
+  int number;
+};
+
+TEST(Claim, TakesTheFirstFreeNameAndNeverOneThatIsThere) {
+  const ClaimCase cases[] = {
+      {"an empty folder", 0, false, true, true, 1},
+      {"b.pcap there", 1, false, true, true, 2},
+      {"three there", 3, false, true, true, 4},
+      {"all there", kMostNumbered, false, false, false, 0},
+      {"a folder that takes no file", 0, true, true, false, 1},
+      {"one there, and no room for more", 1, true, true, false, 2},
+  };
+  for (const ClaimCase& c : cases) {
+    FakeFolder folder;
+    folder.refuses = c.refuses;
+    for (int n = 1; n <= c.taken; ++n) folder.files[numbered("b", n)] = "theirs";
+    const auto before = folder.files;
+    const Claim got = claim(folder, "b");
+    EXPECT_EQ(got.found, c.found) << c.what;
+    EXPECT_EQ(got.claimed, c.claimed) << c.what;
+    EXPECT_EQ(got.number, c.number) << c.what;
+    if (c.found) {
+      EXPECT_EQ(got.path, numbered("b", c.number)) << c.what;
+    }
+    // Every file that was there is as it was; the one claimed is new and empty.
+    for (const auto& file : before) EXPECT_EQ(folder.files[file.first], file.second) << c.what;
+    EXPECT_EQ(folder.files.size(), before.size() + (c.claimed ? 1 : 0)) << c.what;
+  }
+}
+
+TEST(Reuse, GivesBackTheEarliestFileWithTheSameBytes) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> earlier;  // b.pcap, b (2).pcap, ... before the new one
+    std::string made;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"the first the same", {"same", "same"}, "same", "b.pcap"},
+      {"the second the same", {"other", "same"}, "same", "b (2).pcap"},
+      {"none the same", {"other", "older"}, "same", "b (3).pcap"},
+      {"none before", {}, "same", "b.pcap"},
+  };
+  for (const Case& c : cases) {
+    FakeFolder folder;
+    int number = 1;
+    for (const std::string& bytes : c.earlier) folder.files[numbered("b", number++)] = bytes;
+    const std::string made = numbered("b", number);
+    folder.files[made] = c.made;
+    EXPECT_EQ(reuse(folder, "b", number, made), c.expected) << c.what;
+    // The new file stays only where it is the one given back.
+    EXPECT_EQ(folder.files.count(made), made == c.expected ? 1U : 0U) << c.what;
+  }
+}
+
+TEST(Fill, ReplacesEachPlaceholderOnceFromTheLeft) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"{name} is converted into {capture}.", "x.avm is converted into {name}.pcap."},
+      {"{capture}{capture}", "{name}.pcap{name}.pcap"},
+      {"{unknown} stays", "{unknown} stays"},
+      {"an open { brace", "an open { brace"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fill(c.text, {{"name", "x.avm"}, {"capture", "{name}.pcap"}}), c.expected) << c.text;
+  }
+}
+
+// A language of the test's own: "one" for 1, "few" for 2 to 4, else "many".
+unsigned long three_forms(unsigned long n) {
+  if (n == 1) return 0;
+  return n >= 2 && n <= 4 ? 1 : 2;
+}
+const char* const kHello[] = {"Salut"};
+const char* const kUntranslated[] = {""};
+const char* const kPackets[] = {"{n} one", "{n} few", "{n} many"};
+const TranslatedText kTexts[] = {
+    {"Hello", nullptr, kHello, 1},
+    {"Not yet", nullptr, kUntranslated, 1},
+    {"{n} packet", "{n} packets", kPackets, 3},
+};
+const Language kTestLanguages[] = {{"xx", three_forms, kTexts, 3}};
+
+TEST(Catalog, LooksUpAsGettextDoes) {
+  const Catalog english;
+  const Catalog other(&kTestLanguages[0]);
+  EXPECT_STREQ(english.gettext("Hello"), "Hello");
+  EXPECT_STREQ(other.gettext("Hello"), "Salut");
+  EXPECT_STREQ(other.gettext("Not yet"), "Not yet");
+  EXPECT_STREQ(other.gettext("Never marked"), "Never marked");
+  // A text with plural forms is not a text without.
+  EXPECT_STREQ(other.gettext("{n} packet"), "{n} packet");
+  const struct {
+    std::uint64_t n;
+    const char* english;
+    const char* other;
+  } counts[] = {{0, "{n} packets", "{n} many"},
+                {1, "{n} packet", "{n} one"},
+                {3, "{n} packets", "{n} few"},
+                {5, "{n} packets", "{n} many"},
+                {4294967297ULL, "{n} packets", "{n} many"}};
+  for (const auto& c : counts) {
+    EXPECT_STREQ(english.ngettext("{n} packet", "{n} packets", c.n), c.english) << c.n;
+    EXPECT_STREQ(other.ngettext("{n} packet", "{n} packets", c.n), c.other) << c.n;
+  }
+}
+
+TEST(FindLanguage, TakesTheLanguageOfALocaleName) {
+  const struct {
+    const char* locale;
+    bool found;
+  } cases[] = {{"xx", true},     {"xx-YY", true}, {"xx_YY.UTF-8", true}, {"xx@euro", true},
+               {"en-US", false}, {"", false},     {"xxx", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(find_language(kTestLanguages, 1, c.locale) != nullptr, c.found) << c.locale;
+  }
+}
+
+// The languages made from po/: every one po/LINGUAS names, each with its
+// plural rule as its PO file gives it, which the table carries as code.
+TEST(Languages, AreEveryLanguageOfPoWithItsPluralRule) {
+  std::ifstream linguas(fs::u8path(TROVIK_SOURCE_DIR) / "po" / "LINGUAS");
+  std::string line;
+  std::set<std::string> named;
+  while (std::getline(linguas, line)) {
+    if (!line.empty() && line[0] != '#') named.insert(line);
+  }
+  std::set<std::string> carried;
+  for (std::size_t i = 0; i < kLanguageCount; ++i) carried.insert(kLanguages[i].code);
+  EXPECT_EQ(carried, named);
+  const Language* polish = find_language(kLanguages, kLanguageCount, "pl-PL");
+  ASSERT_NE(polish, nullptr);
+  const struct {
+    unsigned long n;
+    unsigned long form;
+  } polish_forms[] = {{1, 0}, {2, 1}, {4, 1}, {5, 2}, {12, 2}, {22, 1}, {25, 2}, {112, 2}, {0, 2}};
+  for (const auto& c : polish_forms) EXPECT_EQ(polish->plural(c.n), c.form) << c.n;
+  const Language* french = find_language(kLanguages, kLanguageCount, "fr");
+  ASSERT_NE(french, nullptr);
+  EXPECT_EQ(french->plural(0), 0U);
+  EXPECT_EQ(french->plural(2), 1U);
+}
+
+Outcome outcome_of(Result result) {
+  Outcome outcome;
+  outcome.result = result;
+  outcome.name = "x.avm";
+  outcome.folder = "C:\\d";
+  outcome.elsewhere = "C:\\Documents";
+  outcome.capture = "x.pcap";
+  outcome.copy = "x-to-send.pcap";
+  outcome.details = "trovik's lines\n";
+  return outcome;
+}
+
+TEST(Tell, SaysEachOutcomeInPlainWords) {
+  const Catalog english;
+  const struct {
+    Result result;
+    Level level;
+    const char* text;
+    bool details;
+  } cases[] = {
+      {Result::too_many_captures, Level::error,
+       "x.avm has 99 capture files beside it already: move some of them away.", false},
+      {Result::too_many_copies, Level::error,
+       "x.avm has 99 copies to send beside it already: move some of them away.", false},
+      {Result::cannot_write, Level::error,
+       "trovik cannot write in the folder C:\\d, so the capture file cannot go beside x.avm. Copy "
+       "x.avm into a folder of yours, such as C:\\Documents, and open it with trovik there.",
+       true},
+      {Result::not_a_dump, Level::error,
+       "x.avm is not an AVM capture dump: no packet was found in it, so there is no capture file.",
+       true},
+      {Result::not_converted, Level::error, "x.avm could not be converted.", true},
+  };
+  for (const auto& c : cases) {
+    const Told told = tell(english, outcome_of(c.result));
+    EXPECT_EQ(told.level, c.level) << c.text;
+    EXPECT_EQ(told.text, c.text);
+    EXPECT_EQ(told.details, c.details ? "trovik's lines\n" : "") << c.text;
+  }
+}
+
+TEST(Tell, ConvertedSaysTheCountsAndTheLogin) {
+  const Catalog english;
+  Outcome plain = outcome_of(Result::converted);
+  plain.counts.found = 1;
+  Told told = tell(english, plain);
+  EXPECT_EQ(told.level, Level::info);
+  EXPECT_EQ(told.text, "x.avm is converted into x.pcap.\n1 packet converted");
+  EXPECT_EQ(told.details, "");
+
+  Outcome damaged = plain;
+  damaged.counts = {8, 2};
+  told = tell(english, damaged);
+  EXPECT_EQ(told.level, Level::warning);
+  EXPECT_EQ(told.text,
+            "x.avm is converted into x.pcap.\n8 packets converted, 2 of them damaged, kept as "
+            "empty records");
+  EXPECT_EQ(told.details, "trovik's lines\n");
+
+  Outcome login = plain;
+  login.counts.found = 9;
+  login.report.user_name.present = true;
+  login.report.password_plain = true;
+  login.report.traffic_packets = 1;
+  told = tell(english, login);
+  EXPECT_EQ(told.level, Level::warning);
+  EXPECT_EQ(told.text,
+            "x.avm is converted into x.pcap.\n9 packets converted\n\n"
+            "x.pcap holds your login.\nWhat it holds of yours:\n- Your user name\n"
+            "- Your password, in plain text\n- 1 packet of your own traffic\n\n"
+            "To send the capture to someone, send x-to-send.pcap instead: it leaves these out.");
+  // Undamaged, the details would only repeat the counts.
+  EXPECT_EQ(told.details, "");
+}
+
+TEST(ShownText, PutsTheDetailsBelowUnderTheirHeadingCut) {
+  const Catalog english;
+  Told told;
+  told.text = "Outcome.";
+  EXPECT_EQ(shown_text(english, told), "Outcome.");
+  told.details = "one\ntwo\n";
+  EXPECT_EQ(shown_text(english, told), "Outcome.\n\nDetails:\none\ntwo");
+  std::string many;
+  std::string shown;
+  for (std::size_t i = 1; i <= kShownDetailLines + 5; ++i) {
+    many += "line " + std::to_string(i) + "\n";
+    if (i <= kShownDetailLines) shown += (i > 1 ? "\n" : "") + ("line " + std::to_string(i));
+  }
+  told.details = many;
+  EXPECT_EQ(shown_text(english, told), "Outcome.\n\nDetails:\n" + shown + "\n...");
+}
+
+// The desktop, as the user would see it: what was told, what was opened.
+class RecordingDesktop final : public Desktop {
+ public:
+  void tell(const Told& told) override { told_.push_back(told); }
+  bool open(const std::string& path, std::string& why) override {
+    opened_.push_back(path);
+    why = "no program";
+    return opens_;
+  }
+  std::string elsewhere() override { return "/documents"; }
+
+  std::vector<Told> told_;
+  std::vector<std::string> opened_;
+  bool opens_ = true;
+};
+
+class OpenDump : public TemporaryFolderTest {
+ protected:
+  OpenDump() : TemporaryFolderTest("trovik-open-dump-") {}
+  std::set<std::string> listing() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      names.insert(entry.path().filename().u8string());
+    return names;
+  }
+
+  FileFolder folder_;
+  RecordingDesktop desktop_;
+  Catalog english_;
+};
+
+// The capture and the copy as trovik and trovik-share write them.
+void expected_files(const Bytes& dump, Bytes& capture, Bytes& copy) {
+  MemoryInputStream in(dump);
+  MemoryOutputStream capture_out;
+  MemoryOutputStream copy_out;
+  CaptureReport report;
+  ShareCopy share(copy_out, false);
+  ConsumerPair consumers(report, share);
+  MessageText messages;
+  PacketCounts counts;
+  convert(in, capture_out, "in", "out", messages, counts, &consumers);
+  copy_out.close();
+  capture = capture_out.bytes();
+  copy = copy_out.bytes();
+}
+
+TEST_F(OpenDump, WritesTrovikCaptureAndTheCopyAndGivesThemBackWhenOpenedAgain) {
+  std::ifstream example(TROVIK_SOURCE_DIR "/examples/example.avm", std::ios::binary);
+  const Bytes dump((std::istreambuf_iterator<char>(example)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(dump.empty());
+  write("example.avm", dump);
+  write("example.pcap", {'t', 'h', 'e', 'i', 'r', 's'});
+  Bytes capture;
+  Bytes copy;
+  expected_files(dump, capture, copy);
+
+  ASSERT_TRUE(open_dump(path("example.avm"), folder_, desktop_, english_));
+  EXPECT_EQ(read("example.pcap"), Bytes({'t', 'h', 'e', 'i', 'r', 's'}));
+  EXPECT_EQ(read("example (2).pcap"), capture);
+  EXPECT_EQ(read("example-to-send.pcap"), copy);
+  ASSERT_EQ(desktop_.told_.size(), 1U);
+  EXPECT_EQ(desktop_.told_[0].level, Level::warning);
+  EXPECT_EQ(desktop_.told_[0].text.substr(0, desktop_.told_[0].text.find('\n')),
+            "example.avm is converted into example (2).pcap.");
+  EXPECT_EQ(desktop_.opened_, std::vector<std::string>{path("example (2).pcap")});
+
+  // Again: the same two files, and no more.
+  const std::set<std::string> before = listing();
+  ASSERT_TRUE(open_dump(path("example.avm"), folder_, desktop_, english_));
+  EXPECT_EQ(listing(), before);
+  EXPECT_EQ(desktop_.opened_.back(), path("example (2).pcap"));
+}
+
+TEST_F(OpenDump, LeavesNothingOfWhatIsNoDumpOrCannotBeRead) {
+  const struct {
+    const char* what;
+    const char* dump;
+    const char* text;
+  } cases[] = {
+      {"a text", "notes.txt",
+       "notes.txt is not an AVM capture dump: no packet was found in it, so there is no capture "
+       "file."},
+      {"an empty file", "empty.avm",
+       "empty.avm is not an AVM capture dump: no packet was found in it, so there is no capture "
+       "file."},
+      {"a dump that is not there", "gone.avm", "gone.avm could not be converted."},
+  };
+  write("notes.txt", {'n', 'o', ' ', 'd', 'u', 'm', 'p', '\n'});
+  write("empty.avm", {});
+  const std::set<std::string> before = listing();
+  for (const auto& c : cases) {
+    desktop_.told_.clear();
+    EXPECT_FALSE(open_dump(path(c.dump), folder_, desktop_, english_)) << c.what;
+    EXPECT_EQ(listing(), before) << c.what;
+    ASSERT_EQ(desktop_.told_.size(), 1U) << c.what;
+    EXPECT_EQ(desktop_.told_[0].level, Level::error) << c.what;
+    EXPECT_EQ(desktop_.told_[0].text, c.text) << c.what;
+    EXPECT_FALSE(desktop_.told_[0].details.empty()) << c.what;
+  }
+  EXPECT_TRUE(desktop_.opened_.empty());
+}
+
+TEST_F(OpenDump, SaysSoWhereTheCaptureDoesNotOpen) {
+  write("login.avm", ppp_fixtures::dump_of(ppp_fixtures::fixtures().front().frames));
+  desktop_.opens_ = false;
+  ASSERT_TRUE(open_dump(path("login.avm"), folder_, desktop_, english_));
+  ASSERT_EQ(desktop_.told_.size(), 2U);
+  EXPECT_EQ(desktop_.told_[1].level, Level::error);
+  EXPECT_EQ(desktop_.told_[1].text, "login.pcap is made, but the desktop could not open it.");
+  EXPECT_EQ(desktop_.told_[1].details, "no program");
+}
+
+}  // namespace
+}  // namespace trovik
