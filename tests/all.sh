@@ -95,6 +95,7 @@ wine_work=$(mktemp -d)
 home_listing "$real_home" >"$wine_work.home-before"
 wine_prefix "$wine_work"
 WINEDEBUG=-all wineserver -p || true
+WINEDEBUG=-all wine wineboot </dev/null >/dev/null 2>&1
 # A test that fails is run once more: Wine's programs started through the
 # shell (start, cmd) have failed once in a fresh root with "ShellExecuteEx
 # failed: Internal error" where the same builds pass alone. A failure that
