@@ -209,7 +209,10 @@ std::string shown_text(const Catalog& catalog, const Told& told) {
   for (std::size_t lines = 1; lines < kShownDetailLines && end != std::string::npos; ++lines) {
     end = details.find('\n', end + 1);
   }
-  if (end != std::string::npos) details.replace(end, std::string::npos, "\n...");
+  if (end != std::string::npos) {
+    details.resize(end);
+    details += "\n...";
+  }
   // TRANSLATORS: heads trovik's own lines below an outcome, which are in
   // English, for whoever helps the user.
   return told.text + "\n\n" + catalog.gettext("Details:") + "\n" + details;

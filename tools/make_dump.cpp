@@ -391,7 +391,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (argc == 4 && std::strcmp(argv[1], "pings") == 0) {
-    if (write_file(argv[3], pings(std::strtoull(argv[2], nullptr, 10)))) return 0;
+    if (write_file(argv[3], pings(static_cast<std::size_t>(std::strtoull(argv[2], nullptr, 10)))))
+      return 0;
     std::fprintf(stderr, "make_dump: cannot write %s\n", argv[3]);
     return 1;
   }
