@@ -71,6 +71,22 @@ for kind in s390x arm64 armhf; do
 done
 
 step "Windows build (mingw-w64, under Wine): the README's zip and installer, then the tests"
+# One wineserver for the whole step: left to itself it ends a few seconds
+# after its last program, and a program starting just then loses it
+# ("recvmsg: Connection reset by peer"). It needs its prefix's folder, which
+# Wine fills at its first run; one already running serves as well. Wine's
+# own services, which stay with the server, are started here with no
+# output, so that none holds the test runner's output open. The prefix is
+# the step's own, with a home of its own (tests/wine_prefix.sh), from the
+# first build on (the unit tests are listed by running them under Wine), and
+# the user's real home must come out of the step as it went in.
+real_home=$HOME
+. tests/wine_prefix.sh
+wine_work=$(mktemp -d)
+home_listing "$real_home" >"$wine_work.home-before"
+wine_prefix "$wine_work"
+WINEDEBUG=-all wineserver -p || true
+WINEDEBUG=-all wine wineboot </dev/null >/dev/null 2>&1
 windows_command=$(bash tests/readme_command.sh windows)
 bash -euo pipefail -c "$windows_command"
 version=$(dpkg-parsechangelog -l packaging/changelog -SVersion)
@@ -81,21 +97,6 @@ cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake 
   -DTROVIK_END_TO_END_TESTS=OFF -DTROVIK_GTEST_SOURCE=/usr/src/googletest \
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DTROVIK_PAGE="$page" >/dev/null
 cmake --build build-windows -j "$jobs"
-# One wineserver for the whole step: left to itself it ends a few seconds
-# after its last program, and a program starting just then loses it
-# ("recvmsg: Connection reset by peer"). It needs its prefix's folder, which
-# Wine fills at its first run; one already running serves as well. Wine's
-# own services, which stay with the server, are started here with no
-# output, so that none holds the test runner's output open. The prefix is
-# the step's own, with a home of its own (tests/wine_prefix.sh), and the
-# user's real home must come out of the step as it went in.
-real_home=$HOME
-. tests/wine_prefix.sh
-wine_work=$(mktemp -d)
-home_listing "$real_home" >"$wine_work.home-before"
-wine_prefix "$wine_work"
-WINEDEBUG=-all wineserver -p || true
-WINEDEBUG=-all wine wineboot </dev/null >/dev/null 2>&1
 # A test that fails is run once more: Wine's programs started through the
 # shell (start, cmd) have failed once in a fresh root with "ShellExecuteEx
 # failed: Internal error" where the same builds pass alone. A failure that
