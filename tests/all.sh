@@ -83,7 +83,7 @@ step "Windows build (mingw-w64, under Wine): the README's zip and installer, the
 real_home=$HOME
 . tests/wine_prefix.sh
 wine_work=$(mktemp -d)
-home_listing "$real_home" >"$wine_work.home-before"
+home_listing "$real_home" "$PWD" >"$wine_work.home-before"
 wine_prefix "$wine_work"
 WINEDEBUG=-all wineserver -p || true
 WINEDEBUG=-all wine wineboot </dev/null >/dev/null 2>&1
@@ -106,7 +106,7 @@ bash tests/compare_builds.sh windows build build-windows .
 wineserver -k || true
 unset WINEPREFIX XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
 export HOME=$real_home
-home_listing "$HOME" >"$wine_work.home-after"
+home_listing "$HOME" "$PWD" >"$wine_work.home-after"
 if ! cmp -s "$wine_work.home-before" "$wine_work.home-after"; then
   echo "the Windows checks changed $HOME:" >&2
   diff "$wine_work.home-before" "$wine_work.home-after" | head -20 >&2

@@ -13,7 +13,8 @@
 #   . tests/wine_prefix.sh
 #   wine_prefix DIR      makes DIR/prefix with DIR/home and exports them as
 #                        WINEPREFIX and HOME, ready for wine
-#   home_listing DIR     what a home holds, to compare before and after
+#   home_listing DIR [TREE]
+#                        what a home holds, to compare before and after
 
 wine_prefix() {
   local dir=$1 link
@@ -33,7 +34,10 @@ wine_prefix() {
 }
 
 # Every path under DIR with its type, size and time, but for caches, which
-# tools other than Wine fill as they please.
+# tools other than Wine fill as they please, and for the folder TREE, where
+# it is inside DIR: the project's own, whose builds the checks write.
 home_listing() {
-  (cd "$1" && find . -path ./.cache -prune -o -path ./.npm -prune -o -printf '%p %y %s %T@\n' | LC_ALL=C sort)
+  local skip=(-path ./.cache -o -path ./.npm)
+  case ${2:-} in "$1"/*) skip+=(-o -path "./${2#"$1"/}") ;; esac
+  (cd "$1" && find . \( "${skip[@]}" \) -prune -o -printf '%p %y %s %T@\n' | LC_ALL=C sort)
 }
