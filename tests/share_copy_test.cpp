@@ -328,6 +328,32 @@ ppp_fixtures::Frames frames_of(std::initializer_list<ppp_fixtures::Frames> parts
   return out;
 }
 
+// The run as the page makes it, the copy's beginning held back: the
+// capture, the copy file, and how much of the capture the copy begins with.
+struct HeldBack {
+  Bytes capture;
+  Bytes file;
+  std::size_t held_back = 0;
+  // The capture's held-back beginning and the file, as the page joins them.
+  Bytes joined() const {
+    Bytes copy(capture.begin(), capture.begin() + static_cast<std::ptrdiff_t>(held_back));
+    dump_builder::append(copy, file);
+    return copy;
+  }
+};
+
+HeldBack run_held_back(const Bytes& dump, bool keep_user_name) {
+  MemoryInputStream in(dump);
+  MemoryOutputStream capture;
+  MemoryOutputStream file;
+  ShareCopy copy(file, keep_user_name, true);
+  MessageText messages;
+  PacketCounts counts;
+  EXPECT_EQ(convert(in, capture, "in", "out", messages, counts, &copy), kExitSuccess);
+  EXPECT_FALSE(copy.failed());
+  return {capture.bytes(), file.bytes(), copy.held_back()};
+}
+
 // Held back where the capture is kept beside it, the copy's beginning that
 // is the capture's own is left out of the copy file: the capture's first
 // held_back() bytes and the file, joined, are byte for byte the copy
@@ -355,17 +381,7 @@ TEST(ShareCopy, HeldBackIsTheCapturesBeginningTheCopySharesAndNoMore) {
     SCOPED_TRACE(fixture.name);
     // Each fixture through the same run, whatever it begins with.
     const Bytes dump = ppp_fixtures::dump_of(fixture.frames);
-    MemoryInputStream in(dump);
-    MemoryOutputStream capture;
-    MemoryOutputStream file;
-    ShareCopy copy(file, false, true);
-    MessageText messages;
-    PacketCounts counts;
-    ASSERT_EQ(convert(in, capture, "in", "out", messages, counts, &copy), kExitSuccess);
-    Bytes joined(capture.bytes().begin(),
-                 capture.bytes().begin() + static_cast<std::ptrdiff_t>(copy.held_back()));
-    dump_builder::append(joined, file.bytes());
-    EXPECT_EQ(joined, run(dump, false).copy);
+    EXPECT_EQ(run_held_back(dump, false).joined(), run(dump, false).copy);
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -373,24 +389,14 @@ TEST(ShareCopy, HeldBackIsTheCapturesBeginningTheCopySharesAndNoMore) {
       SCOPED_TRACE(keep ? "the user name kept" : "the user name hidden");
       const Bytes dump = ppp_fixtures::dump_of(c.frames);
       const Copies whole = run(dump, keep);
-      MemoryInputStream in(dump);
-      MemoryOutputStream capture;
-      MemoryOutputStream file;
-      ShareCopy copy(file, keep, true);
-      MessageText messages;
-      PacketCounts counts;
-      ASSERT_EQ(convert(in, capture, "in", "out", messages, counts, &copy), kExitSuccess);
-      EXPECT_FALSE(copy.failed());
-      EXPECT_EQ(capture.bytes(), whole.capture);
+      const HeldBack held = run_held_back(dump, keep);
+      EXPECT_EQ(held.capture, whole.capture);
       std::size_t shared = kFileHeaderSize;
       for (std::size_t i = 0; i < c.shared; ++i) {
         shared += kRecordHeaderSize + (c.frames[i] == damaged[0] ? 0 : c.frames[i].size());
       }
-      ASSERT_EQ(copy.held_back(), shared);
-      Bytes joined(whole.capture.begin(),
-                   whole.capture.begin() + static_cast<std::ptrdiff_t>(copy.held_back()));
-      dump_builder::append(joined, file.bytes());
-      EXPECT_EQ(joined, whole.copy);
+      ASSERT_EQ(held.held_back, shared);
+      EXPECT_EQ(held.joined(), whole.copy);
     }
   }
 }
