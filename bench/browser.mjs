@@ -36,7 +36,13 @@
 // ./build-web/convert.html (or $TROVIK_PAGE), and the page's npm packages
 // (npm ci in web/). Both pages are served from 127.0.0.1, where browsers
 // give the page a private file system to build the capture file in. The
-// input lies on tmpfs. A run is timed in the page,
+// input lies on tmpfs, and so does the browser's profile, which holds that
+// file system, as the command line's benchmark writes its outputs there:
+// the 2-core machine's disk takes several times longer a GiB than tmpfs
+// from about 1 GiB written on, and more the more was written just before,
+// so that on the disk every file the page writes is timed at the disk's
+// mercy (TROVIK_BENCH_STORE=disk keeps the profile there, in the system's
+// temporary folder, to see it). A run is timed in the page,
 // from the file input's change event to the moment the download link (or
 // the floor's Blob) is ready. Each round runs every command once, in an
 // order that reverses from one round to the next; ratios are taken within
@@ -230,7 +236,9 @@ const spread = (values) => `${fixed(median(values), 2)} (${fixed(Math.min(...val
 
 for (const browserName of browsers) {
   const windowed = browserName === 'chromium' && process.env.DISPLAY;
-  const browser = windowed ? await launchWindowed() : await launch(browserName, temporaryDirectory('bench-downloads'));
+  const profile = process.env.TROVIK_BENCH_STORE === 'disk' ? undefined : fs.mkdtempSync(path.join(shm, 'profile-'));
+  const browser = windowed ? await launchWindowed()
+    : await launch(browserName, temporaryDirectory('bench-downloads'), undefined, profile);
   const commands = [
     { name: 'the page (convert.html)', run: () => pageSeconds(browser), page: true },
     ...(before ? [{ name: `the page before (${before})`, run: () => pageSeconds(browser, beforeUrl), before: true }] : []),

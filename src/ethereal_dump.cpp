@@ -20,11 +20,11 @@ bool write_file_header(OutputStream& out) { return write_whole(out, kFileHeader,
 
 RecordWriteResult write_record(OutputStream& out, std::uint32_t record_length,
                                const PacketBuffer& buffer) {
-  return write_cut_record(out, record_length, record_length, buffer);
+  return write_cut_record(out, record_length, record_length, buffer.data());
 }
 
 RecordWriteResult write_cut_record(OutputStream& out, std::uint32_t captured_length,
-                                   std::uint32_t original_length, const PacketBuffer& buffer) {
+                                   std::uint32_t original_length, const std::uint8_t* data) {
   if (captured_length > kPacketBufferSize || captured_length > original_length) {
     return RecordWriteResult::record_header_short;
   }
@@ -34,7 +34,7 @@ RecordWriteResult write_cut_record(OutputStream& out, std::uint32_t captured_len
   encode_fixed32_le(header + 8, captured_length);   // incl_len
   encode_fixed32_le(header + 12, original_length);  // orig_len
   if (!write_whole(out, header, kRecordHeaderSize)) return RecordWriteResult::record_header_short;
-  if (!write_whole(out, buffer.data(), captured_length)) return RecordWriteResult::data_short;
+  if (!write_whole(out, data, captured_length)) return RecordWriteResult::data_short;
   return RecordWriteResult::written;
 }
 

@@ -55,10 +55,10 @@ RecordWriteResult write_record(OutputStream& out, std::uint32_t record_length,
 
 // Writes a record that keeps only the first captured_length of its
 // original_length bytes (incl_len below orig_len, as a capture with a
-// snapshot length has them): its header and the buffer's first
-// captured_length bytes. Results as write_record's.
+// snapshot length has them): its header and the captured_length bytes at
+// `data`, which are a packet buffer's or as many. Results as write_record's.
 RecordWriteResult write_cut_record(OutputStream& out, std::uint32_t captured_length,
-                                   std::uint32_t original_length, const PacketBuffer& buffer);
+                                   std::uint32_t original_length, const std::uint8_t* data);
 
 // Writes a record header of zeros and no data, the place-holder of a packet
 // that could not be converted. True when all 16 bytes were accepted.

@@ -49,10 +49,33 @@ void hide_chap(std::uint8_t* frame, Span body, bool keep_user_name) {
   if (!keep_user_name) fill(frame, at, end - at, end, kHiddenByte);
 }
 
-}  // namespace
+// The packet of a record that holds a secret, a PAP Authenticate-Request
+// or a CHAP Response, found without changing a byte, so that a record
+// without one is written to the copy straight from the capture's buffer.
+struct Secret {
+  std::uint16_t protocol = 0;  // none where 0
+  Span body;
+};
 
-std::uint32_t length_to_send(const std::uint8_t* frame, std::uint32_t length) {
-  const PppoeFrame pppoe = parse_pppoe_frame(frame, length);
+Secret find_secret(const std::uint8_t* frame, const PppoeFrame& pppoe) {
+  if (pppoe.kind != FrameKind::session) return {};
+  if (pppoe.protocol != kProtocolPap && pppoe.protocol != kProtocolChap) return {};
+  const ControlPacket packet = parse_control_packet(frame, pppoe.information);
+  if (!packet.present) return {};
+  const std::uint8_t wanted = pppoe.protocol == kProtocolPap ? kPapRequest : kChapResponse;
+  if (packet.code != wanted) return {};
+  // A length field that ends the packet early does not make the rest of a
+  // secret padding: each is hidden as far as its own length and the record go.
+  return {pppoe.protocol, Span{packet.body.at, pppoe.information.end() - packet.body.at}};
+}
+
+void hide(std::uint8_t* frame, const Secret& secret, bool keep_user_name) {
+  if (secret.protocol == kProtocolPap) hide_pap(frame, secret.body, keep_user_name);
+  if (secret.protocol == kProtocolChap) hide_chap(frame, secret.body, keep_user_name);
+}
+
+std::uint32_t kept_length(const std::uint8_t* frame, std::uint32_t length,
+                          const PppoeFrame& pppoe) {
   if (pppoe.kind != FrameKind::session) return length;
   if (pppoe.protocol != kProtocolIpv4 && pppoe.protocol != kProtocolIpv6) return length;
   const std::size_t kept =
@@ -60,24 +83,16 @@ std::uint32_t length_to_send(const std::uint8_t* frame, std::uint32_t length) {
   return static_cast<std::uint32_t>(kept);
 }
 
+}  // namespace
+
+std::uint32_t length_to_send(const std::uint8_t* frame, std::uint32_t length) {
+  return kept_length(frame, length, parse_pppoe_frame(frame, length));
+}
+
 bool hide_secrets(std::uint8_t* frame, std::uint32_t length, bool keep_user_name) {
-  const PppoeFrame pppoe = parse_pppoe_frame(frame, length);
-  if (pppoe.kind != FrameKind::session) return false;
-  if (pppoe.protocol != kProtocolPap && pppoe.protocol != kProtocolChap) return false;
-  const ControlPacket packet = parse_control_packet(frame, pppoe.information);
-  if (!packet.present) return false;
-  // A length field that ends the packet early does not make the rest of a
-  // secret padding: each is hidden as far as its own length and the record go.
-  const Span body{packet.body.at, pppoe.information.end() - packet.body.at};
-  if (pppoe.protocol == kProtocolPap && packet.code == kPapRequest) {
-    hide_pap(frame, body, keep_user_name);
-    return true;
-  }
-  if (pppoe.protocol == kProtocolChap && packet.code == kChapResponse) {
-    hide_chap(frame, body, keep_user_name);
-    return true;
-  }
-  return false;
+  const Secret secret = find_secret(frame, parse_pppoe_frame(frame, length));
+  hide(frame, secret, keep_user_name);
+  return secret.protocol != 0;
 }
 
 ShareCopy::ShareCopy(OutputStream& out, bool keep_user_name, bool hold_back_shared)
@@ -91,15 +106,22 @@ ShareCopy::ShareCopy(OutputStream& out, bool keep_user_name, bool hold_back_shar
 
 void ShareCopy::record(std::int64_t /*number*/, const std::uint8_t* frame, std::uint32_t length) {
   if (failed_) return;
-  const std::uint32_t kept = length_to_send(frame, length);
-  std::memcpy(copy_.data(), frame, kept);
-  const bool hidden = hide_secrets(copy_.data(), kept, keep_user_name_);
-  if (holding_ && kept == length && !hidden) {
+  const PppoeFrame pppoe = parse_pppoe_frame(frame, length);
+  const std::uint32_t kept = kept_length(frame, length, pppoe);
+  // Only IP is cut, and it holds no secret: a secret's packet is kept whole.
+  const Secret secret = find_secret(frame, pppoe);
+  if (holding_ && kept == length && secret.protocol == 0) {
     held_back_ += kRecordHeaderSize + length;
     return;
   }
   holding_ = false;
-  failed_ = write_cut_record(out_, kept, length, copy_) != RecordWriteResult::written;
+  const std::uint8_t* sent = frame;
+  if (secret.protocol != 0) {
+    std::memcpy(copy_.data(), frame, kept);
+    hide(copy_.data(), secret, keep_user_name_);
+    sent = copy_.data();
+  }
+  failed_ = write_cut_record(out_, kept, length, sent) != RecordWriteResult::written;
 }
 
 void ShareCopy::invalidated(std::int64_t /*number*/) {

@@ -45,7 +45,8 @@ class ShareCopy final : public RecordConsumer {
   OutputStream& out_;
   bool keep_user_name_;
   bool failed_ = false;
-  // The record as sent, changed in place; one for the whole run.
+  // A record that holds a secret, as sent, its secret hidden in place; one
+  // for the whole run. Every other record is sent from the capture's own.
   PacketBuffer copy_{};
   // Whether every byte of the copy so far is the capture's, held back.
   bool holding_;

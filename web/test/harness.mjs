@@ -38,11 +38,15 @@ const chromiumArgs = ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disa
   '--disable-component-update', '--disable-sync', '--disable-quic', '--disable-dev-shm-usage'];
 
 // Chromium headless, or Firefox; with `language`, the one the browser says
-// its user prefers, as a user sets it in the browser's settings.
-export async function launch(name, downloadPath, language) {
+// its user prefers, as a user sets it in the browser's settings; with
+// `profile`, its profile in that folder (and with it the private file
+// system that pages write in) rather than in a new one in the system's
+// temporary folder.
+export async function launch(name, downloadPath, language, profile) {
   if (name === 'chromium') {
     const browser = await puppeteer.launch({
       executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+      userDataDir: profile,
       headless: true,
       args: [...chromiumArgs, ...(language ? [`--lang=${language}`, `--accept-lang=${language}`] : [])],
       downloadBehavior: { policy: 'allow', downloadPath },
@@ -52,6 +56,7 @@ export async function launch(name, downloadPath, language) {
   return puppeteer.launch({
     browser: 'firefox',
     executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
+    userDataDir: profile,
     headless: true,
     extraPrefsFirefox: {
       ...(language ? { 'intl.accept_languages': language } : {}),
