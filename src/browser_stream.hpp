@@ -45,12 +45,13 @@ namespace trovik {
 
 // Each host call costs a crossing into JavaScript, and a read suspends and
 // resumes the conversion, so the buffers are large; the WebAssembly memory
-// is sized to hold them (web/page.cmake). The copy to send's is smaller, to
-// leave that memory room: the copy keeps only the headers of the user's
-// traffic, most of a real capture's bytes, so it is mostly far smaller.
+// is sized to hold them (web/page.cmake). The copy to send's is as large as
+// the capture's: a copy of a line that carries no IP is as large as its
+// capture, and browsers take up to a sixth longer to write a file in 1 MiB
+// pieces than in 4 MiB ones (bench/browser_store.mjs).
 constexpr std::size_t kBrowserSliceSize = std::size_t{4} * 1024 * 1024;
 constexpr std::size_t kBrowserChunkSize = std::size_t{4} * 1024 * 1024;
-constexpr std::size_t kBrowserCopyChunkSize = std::size_t{1} * 1024 * 1024;
+constexpr std::size_t kBrowserCopyChunkSize = std::size_t{4} * 1024 * 1024;
 
 // Which of the files the browser builds a stream writes.
 enum class BrowserFile { capture, copy };

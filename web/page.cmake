@@ -21,9 +21,9 @@ if(EXISTS /usr/share/nodejs/acorn)
 endif()
 
 # Fixed memory, so a dump of any size converts in the same few MiB: the
-# input slice and output chunk buffers (4 MiB each, browser_stream.hpp), the
-# copy to send's chunk buffer (1 MiB), the stack with the packet buffer, the
-# copy's record buffer (32 KiB each) and the report on it, and room to spare.
+# input slice, output chunk and copy to send's chunk buffers (4 MiB each,
+# browser_stream.hpp), the stack with the packet buffer, the copy's record
+# buffer (32 KiB each) and the report on it, and room to spare.
 set(TROVIK_WASM_MEMORY 16777216)
 
 add_executable(trovik_worker src/browser_main.cpp)
