@@ -25,7 +25,8 @@
 // With TROVIK_PAGE_BEFORE naming another build of the page, that page is
 // timed beside this one in the same rounds, so that a change (the report
 // and the copy to send, which ride on the same pass) is measured against
-// what it changes. TROVIK_BENCH_DUMP=traffic times a dump of IPv4 traffic
+// what it changes; TROVIK_BENCH_ONLY=pages then times just the two.
+// TROVIK_BENCH_DUMP=traffic times a dump of IPv4 traffic
 // (make_dump traffic), whose copy to send keeps only its headers, and
 // TROVIK_BENCH_DUMP=quiet the busy line with nothing the copy changes
 // (make_dump quiet), whose copy is the capture, rather than the busy line
@@ -122,6 +123,10 @@ window.floor = (how, slice) => new Promise((resolve) => {
 </script>`);
 
 const before = process.env.TROVIK_PAGE_BEFORE;
+// With a page to compare, TROVIK_BENCH_ONLY=pages times just the two (no
+// floors, no native trovik, no picked file), for a change's cost alone in a
+// shorter run.
+const pagesOnly = Boolean(before) && process.env.TROVIK_BENCH_ONLY === 'pages';
 const server = await servePage({ 'floor.html': floorPage, ...(before ? { 'before.html': before } : {}) });
 const floorUrl = server.url.replace('convert.html', 'floor.html');
 const beforeUrl = server.url.replace('convert.html', 'before.html');
@@ -235,7 +240,7 @@ const fixed = (value, digits = 3) => value.toFixed(digits);
 const spread = (values) => `${fixed(median(values), 2)} (${fixed(Math.min(...values), 2)}-${fixed(Math.max(...values), 2)})`;
 
 for (const browserName of browsers) {
-  const windowed = browserName === 'chromium' && process.env.DISPLAY;
+  const windowed = !pagesOnly && browserName === 'chromium' && process.env.DISPLAY;
   const profile = process.env.TROVIK_BENCH_STORE === 'disk' ? undefined : fs.mkdtempSync(path.join(shm, 'profile-'));
   const browser = windowed ? await launchWindowed()
     : await launch(browserName, temporaryDirectory('bench-downloads'), undefined, profile);
@@ -247,8 +252,10 @@ for (const browserName of browsers) {
       { name: 'its floor: the dump copied into a picked file', run: () => pickedFloorSeconds(browser),
         pickedFloor: true },
     ] : []),
-    ...floorWays.map((way) => ({ name: `floor: ${way.name}`, run: () => floorSeconds(browser, way), floor: true })),
-    { name: 'native trovik', run: async () => nativeSeconds(), native: true },
+    ...(pagesOnly ? [] : [
+      ...floorWays.map((way) => ({ name: `floor: ${way.name}`, run: () => floorSeconds(browser, way), floor: true })),
+      { name: 'native trovik', run: async () => nativeSeconds(), native: true },
+    ]),
   ];
   const times = commands.map(() => []);
   // A warm-up round, not counted.
@@ -261,17 +268,27 @@ for (const browserName of browsers) {
   await browser.close();
 
   const indexOf = (key) => commands.findIndex((command) => command[key]);
-  const floorIndexes = [...commands.keys()].filter((i) => commands[i].floor);
-  const best = floorIndexes.reduce((a, b) => (median(times[b]) < median(times[a]) ? b : a));
-  const nativeIndex = indexOf('native');
-  console.log(`\n${browserName}, ${size} MiB, ${rounds} rounds; floor: ${commands[best].name}`);
-  console.log('| command | median s (range) | / floor, median (range) | / native trovik, median (range) |');
-  console.log('|---|---|---|---|');
-  for (const [i, command] of commands.entries()) {
-    const perRound = (j) => times[i].map((t, round) => t / times[j][round]);
-    console.log(`| ${command.name}${i === best ? ' (the floor)' : ''} | ${fixed(median(times[i]))} ` +
-      `(${fixed(Math.min(...times[i]))}-${fixed(Math.max(...times[i]))}) | ${spread(perRound(best))} | ` +
-      `${spread(perRound(nativeIndex))} |`);
+  if (pagesOnly) {
+    console.log(`\n${browserName}, ${size} MiB, ${rounds} rounds`);
+    console.log('| command | median s (range) |');
+    console.log('|---|---|');
+    for (const [i, command] of commands.entries()) {
+      console.log(`| ${command.name} | ${fixed(median(times[i]))} ` +
+        `(${fixed(Math.min(...times[i]))}-${fixed(Math.max(...times[i]))}) |`);
+    }
+  } else {
+    const floorIndexes = [...commands.keys()].filter((i) => commands[i].floor);
+    const best = floorIndexes.reduce((a, b) => (median(times[b]) < median(times[a]) ? b : a));
+    const nativeIndex = indexOf('native');
+    console.log(`\n${browserName}, ${size} MiB, ${rounds} rounds; floor: ${commands[best].name}`);
+    console.log('| command | median s (range) | / floor, median (range) | / native trovik, median (range) |');
+    console.log('|---|---|---|---|');
+    for (const [i, command] of commands.entries()) {
+      const perRound = (j) => times[i].map((t, round) => t / times[j][round]);
+      console.log(`| ${command.name}${i === best ? ' (the floor)' : ''} | ${fixed(median(times[i]))} ` +
+        `(${fixed(Math.min(...times[i]))}-${fixed(Math.max(...times[i]))}) | ${spread(perRound(best))} | ` +
+        `${spread(perRound(nativeIndex))} |`);
+    }
   }
   if (before) {
     const earlier = times[indexOf('before')];
