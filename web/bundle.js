@@ -22,12 +22,13 @@ const style = read('page.css');
 // Each language's plural rule and the page's texts, in po/LINGUAS's order.
 const poDir = path.join(webDir, '..', 'po');
 const translations = po.languages(poDir).map((language) => {
-  const { plural, texts } = po.pageTable(path.join(poDir, `${language}.po`), (where) => where.startsWith('web/'));
+  const { plural, texts } = po.pageTable(path.join(poDir, `${language}.po`), po.isPageSource);
   return `${JSON.stringify(language)}: { plural: ${plural}, texts: ${JSON.stringify(texts)} }`;
 });
 const slot = '{/* po */}';
 if (!read('page.js').includes(slot)) throw new Error(`page.js has no ${slot} for the translations`);
-const script = read('page.js').replace(slot, `{\n${translations.join(',\n')},\n}`);
+// The attempts' picture and words first: page.js draws them with it.
+const script = [read('attempts.js'), read('page.js').replace(slot, `{\n${translations.join(',\n')},\n}`)].join('\n');
 // The WebAssembly goes in as base64 and reaches the compiled script as its
 // wasmBinary, so that nothing is ever fetched, not even a data: URL.
 const wasm = fs.readFileSync(compiledWorker.replace(/\.js$/, '.wasm')).toString('base64');

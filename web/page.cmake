@@ -43,6 +43,7 @@ set(page_sources
   ${PROJECT_SOURCE_DIR}/web/page.html
   ${PROJECT_SOURCE_DIR}/web/page.css
   ${PROJECT_SOURCE_DIR}/web/page.js
+  ${PROJECT_SOURCE_DIR}/web/attempts.js
   ${PROJECT_SOURCE_DIR}/web/worker.js
   ${PROJECT_SOURCE_DIR}/web/po.js
   ${PROJECT_SOURCE_DIR}/po/LINGUAS

@@ -32,6 +32,7 @@
   const fill = (text, values = {}) => text.replace(/\{(\w+)\}/g, (whole, name) => values[name] ?? whole);
   const _ = (text, values) => fill(lookup(text) ?? text, values);
   const C_ = (context, text, values) => fill(lookup(`${context}\u0004${text}`) ?? text, values);
+  const number = (n) => n.toLocaleString(language);
   const N_ = (one, other, n, values) => {
     const forms = lookup(one);
     const text = forms ? forms[translations[language].plural(n)] : (n === 1 ? one : other);
@@ -130,8 +131,111 @@
     // provider; {n} of them, the last ones, had no answer.
     echoUnanswered: (n) => N_('The line stopped answering: {n} echo request went unanswered.',
       'The line stopped answering: {n} echo requests went unanswered.', n),
+    // TRANSLATORS: the router would not log in with the way the provider's
+    // server asked for (PAP, CHAP), and offered another or none.
+    authRefused: () => _('The router would not log in the way the provider asked.'),
     incomplete: () => _('A session began, but the connection did not come up in this capture.'),
     noBringUp: () => _('This capture shows no connection being set up.'),
+    // TRANSLATORS: {verdict} is one of the sentences above, which tells how
+    // the last of the router's {n} attempts to connect went.
+    afterAttempts: (verdict, n) => N_('{verdict} That was after {n} attempt.', '{verdict} That was after {n} attempts.',
+      n, { verdict }),
+    // The dial-in attempts, as a picture of the steps of each and in words.
+    // TRANSLATORS: the caption of a picture with one row per attempt of the
+    // router to connect, each showing how far it came.
+    attemptsCaption: () => _('The router\'s attempts to connect, step by step'),
+    // TRANSLATORS: the steps of connecting, each one short word under its
+    // mark in the picture: the router calls for its provider's access server.
+    stepCall: () => C_('step of connecting', 'call'),
+    // TRANSLATORS: an access server answers the call, offering to connect.
+    stepOffer: () => C_('step of connecting', 'offer'),
+    // TRANSLATORS: the access server confirms a session (PPPoE's).
+    stepSession: () => C_('step of connecting', 'session'),
+    // TRANSLATORS: the link (PPP's) is agreed between router and server.
+    stepLink: () => C_('step of connecting', 'link'),
+    stepLogin: () => C_('step of connecting', 'login'),
+    // TRANSLATORS: the router is given its address on the internet.
+    stepAddress: () => C_('step of connecting', 'address'),
+    // TRANSLATORS: the key to the picture's marks, each beside a mark.
+    legend_done: () => C_('picture key', 'reached'),
+    legend_failed: () => C_('picture key', 'stopped there'),
+    legend_cut: () => C_('picture key', 'the capture ends there'),
+    legend_unseen: () => C_('picture key', 'before the capture'),
+    legend_none: () => C_('picture key', 'no login asked'),
+    legend_after: () => C_('picture key', 'not reached'),
+    // TRANSLATORS: {number} counts the router's attempts to connect in the
+    // capture, from 1.
+    attempt: (n) => _('Attempt {number}', { number: number(n) }),
+    // TRANSLATORS: a run of attempts one after the other that went alike.
+    attempts: (first, last) => _('Attempts {first} to {last}', { first: number(first), last: number(last) }),
+    // TRANSLATORS: beside "Attempts 2 to 6": how many there were, 5.
+    alike: (n) => C_('how many attempts went alike', '×{n}', { n: number(n) }),
+    // TRANSLATORS: said by screen readers for a run of attempts that went
+    // alike; {n} is how many.
+    attemptsAlike: (first, last, n) => N_('Attempts {first} to {last}, {n} alike', 'Attempts {first} to {last}, {n} alike',
+      n, { first: number(first), last: number(last) }),
+    // How far an attempt came, said by screen readers for a row of the picture.
+    // TRANSLATORS: {steps} names steps of connecting, such as "call, offer
+    // and session", whose packets are not in the capture.
+    stepsUnseen: (steps) => _('Before the capture: {steps}.', { steps }),
+    // TRANSLATORS: {steps} names steps of connecting the attempt reached.
+    stepsReached: (steps) => _('Reached: {steps}.', { steps }),
+    noLoginAsked: () => _('No login asked.'),
+    // TRANSLATORS: {step} is the step of connecting the attempt failed at.
+    stoppedAt: (step) => _('Stopped at: {step}.', { step }),
+    // TRANSLATORS: {step} is the step of connecting the attempt had not
+    // reached when the capture ended.
+    cutAt: (step) => _('Not reached when the capture ended: {step}.', { step }),
+    // TRANSLATORS: attempts between the first and the last ones the page
+    // shows, left out of it.
+    leftOut: (n) => N_('{n} more attempt left out here', '{n} more attempts left out here', n),
+    // The report's English texts (the causes, the next steps, MS-CHAP's
+    // errors) in the page's language, looked up by their English: po/ has
+    // them from src/report_causes.cpp.
+    reportText: (english) => _(english),
+    wordsIntro: () => _('What the provider said and gave:'),
+    wordsIntroLastFirst: () => _('What the provider said and gave, the last attempt first:'),
+    // TRANSLATORS: {attempt} is "Attempt 3" or "Attempts 2 to 6"; {first}
+    // and {last} are numbers of packets in the capture file, as Wireshark
+    // numbers them.
+    wordsHead: (attempt, first, last) => _('{attempt} (packets {first} to {last}):',
+      { attempt, first: number(first), last: number(last) }),
+    // TRANSLATORS: {tag} is the name of a PPPoE error, such as
+    // Service-Name-Error, and {message} its text, as the server sent them.
+    discoveryError: (tag, message) => _('The access server answered with {tag}: “{message}”.', { tag, message }),
+    // TRANSLATORS: {message} is the provider's own message, as it sent it.
+    loginMessage: (message) => _('The provider answered the login: “{message}”.', { message }),
+    // TRANSLATORS: {meaning} is what the error code in the provider's
+    // message means, such as "the password has expired".
+    loginMessageMeaning: (message, meaning) => _('The provider answered the login: “{message}” ({meaning}).',
+      { message, meaning }),
+    // TRANSLATORS: an error code of MS-CHAP, a way to log in, that has no
+    // meaning written down.
+    msChapError: (code) => _('MS-CHAP error {code}', { code: number(code) }),
+    endedByRouter: () => _('The router ended it.'),
+    // TRANSLATORS: {reason} is the reason as sent, in quotes, or "binary
+    // data, 12 bytes".
+    endedByRouterSaying: (reason) => _('The router ended it: {reason}.', { reason }),
+    endedByServer: () => _('The provider ended it.'),
+    endedByServerSaying: (reason) => _('The provider ended it: {reason}.', { reason }),
+    endedByUnknown: () => _('It was ended.'),
+    endedByUnknownSaying: (reason) => _('It was ended: {reason}.', { reason }),
+    // TRANSLATORS: a message as it was sent, in your language's quotes.
+    quoted: (message) => C_('a message as sent', '“{message}”', { message }),
+    // TRANSLATORS: a reason that is no text: how many bytes it is.
+    binary: (n) => N_('binary data, {n} byte', 'binary data, {n} bytes', n),
+    // TRANSLATORS: {address} is an IPv4 address, such as 192.0.2.7.
+    givenAddress: (address) => _('Address {address}.', { address }),
+    // TRANSLATORS: {servers} are IPv4 addresses, such as "192.0.2.53, 192.0.2.54".
+    givenDns: (servers) => _('Name servers {servers}.', { servers }),
+    // TRANSLATORS: {prefix} is an IPv6 prefix, such as 2001:db8:4711:c00::/56.
+    givenPrefix: (prefix) => _('IPv6 prefix {prefix}.', { prefix }),
+    // TRANSLATORS: the MRU is the largest packet an end takes; PPPoE fits
+    // 1492 bytes in an Ethernet frame, and more only with the tag of RFC
+    // 4638, asked and answered when connecting.
+    mruWithoutTag: (mru) => _('Packets of up to {mru} bytes were agreed without the PPPoE tag that allows more than 1492 (RFC 4638): packets over 1492 bytes may be lost, the classic PPPoE fault.',
+      { mru: String(mru) }),
+    saidNothing: () => _('Nothing said by the provider.'),
     // What the capture holds of the user's, listed under this.
     holds: () => _('What it holds of yours:'),
     // TRANSLATORS: {name} is the user name of the internet login.
@@ -153,6 +257,7 @@
     sendNote: () => _('It leaves out your password or CHAP response, your user name, and the content of your own traffic: its headers stay, so it still shows who talked to whom.'),
     sendNoteKept: () => _('It leaves out your password or CHAP response and the content of your own traffic: its headers stay, so it still shows who talked to whom. Your user name stays in it.'),
     sendNoteTraffic: () => _('It leaves out the content of your own traffic: its headers stay, so it still shows who talked to whom.'),
+    sendNoteMac: () => _('Its MAC addresses are replaced too, all but the part that names their maker.'),
     keepName: () => _('Keep my user name in the copy (a provider may need it to find the line)'),
     remaking: () => _('Making the copy to send again…'),
     noCopy: () => _('The copy to send could not be made.'),
@@ -255,20 +360,25 @@
     return incomplete ? `${stem}-${t('incompleteName')}.pcap` : `${stem}.pcap`;
   }
 
-  // What the capture shows, in one sentence, from the run's report.
+  // What the capture shows, in one sentence, from the run's report: how
+  // the last attempt went, and after how many, where there were more.
   function verdictText(r) {
     const saying = (key, message) => (message ? t(`${key}Saying`, message) : t(key));
-    switch (r.verdict) {
-      case 'no_answer': return t('noAnswer', r.unanswered_calls);
-      case 'no_session': return t('noSession');
-      case 'login_rejected': return saying('rejected', r.auth_message);
-      case 'connected': return r.address ? t('connected', r.address) : t('connectedIpv6');
-      case 'ended':
-        return saying({ router: 'endedRouter', server: 'endedServer' }[r.terminated_by] ?? 'ended', r.terminate_text);
-      case 'echo_unanswered': return t('echoUnanswered', r.echo_unanswered);
-      case 'incomplete': return t('incomplete');
-      default: return t('noBringUp');
-    }
+    const last = () => {
+      switch (r.verdict) {
+        case 'no_answer': return t('noAnswer', r.attempts.at(-1).unanswered_calls);
+        case 'no_session': return t('noSession');
+        case 'login_rejected': return saying('rejected', r.auth_message);
+        case 'auth_refused': return t('authRefused');
+        case 'connected': return r.address ? t('connected', r.address) : t('connectedIpv6');
+        case 'ended':
+          return saying({ router: 'endedRouter', server: 'endedServer' }[r.terminated_by] ?? 'ended', r.terminate_text);
+        case 'echo_unanswered': return t('echoUnanswered', r.echo_unanswered);
+        case 'incomplete': return t('incomplete');
+        default: return t('noBringUp');
+      }
+    };
+    return r.attempt_count > 1 ? t('afterAttempts', last(), r.attempt_count) : last();
   }
 
   // What the capture holds of the user's, as the lines of a list.
@@ -284,7 +394,8 @@
   // How a verdict looks beside its sentence: a line that came up, one that
   // failed, or neither.
   const verdictKinds = {
-    connected: 'up', no_answer: 'down', no_session: 'down', login_rejected: 'down', echo_unanswered: 'down',
+    connected: 'up', no_answer: 'down', no_session: 'down', login_rejected: 'down', auth_refused: 'down',
+    echo_unanswered: 'down',
   };
 
   // A capture that holds nothing of the user's is its own copy to send.
@@ -368,6 +479,7 @@
     const verdict = element.querySelector('.verdict');
     verdict.textContent = verdictText(r);
     verdict.className = `verdict ${verdictKinds[r.verdict] ?? ''}`.trim();
+    attemptsView.render(element, r, t, language);
     const lines = holdings(r);
     element.querySelector('.holds').textContent = lines.length > 0 ? t('holds') : t('holdsNothing');
     const list = element.querySelector('.holdings');
@@ -398,7 +510,7 @@
     state.hidden = !shown;
     if (shown) state.textContent = t(shown, c.copySaved);
     const note = !r.holds_login ? 'sendNoteTraffic' : (c.keepUserName ? 'sendNoteKept' : 'sendNote');
-    element.querySelector('.send-note').textContent = t(note);
+    element.querySelector('.send-note').textContent = `${t(note)} ${t('sendNoteMac')}`;
     element.querySelector('.keep-row').hidden = !r.user_name;
     element.querySelector('.keep-name').checked = c.keepUserName;
     element.querySelector('.keep-label').textContent = t('keepName');

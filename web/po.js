@@ -3,10 +3,10 @@
 // SPDX-License-Identifier: MIT
 
 // Reads the translations in po/ for the page: the languages po/LINGUAS
-// names, and of each PO file the plural rule and the texts whose source is
-// the page. msgfmt --check has vetted the files (tests/translations.sh);
-// this reads only what gettext writes, and refuses a plural rule that is
-// anything but arithmetic on n, as it becomes code in the page.
+// names, and of each PO file the plural rule and the texts the page shows.
+// msgfmt --check has vetted the files (tests/translations.sh); this reads
+// only what gettext writes, and refuses a plural rule that is anything but
+// arithmetic on n, as it becomes code in the page.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -78,4 +78,9 @@ function pageTable(file, isPageSource) {
   return { plural: `(n) => Number(${rule})`, texts };
 }
 
-module.exports = { entries, languages, pageTable };
+// The sources whose texts the page shows: its own, and the report's
+// causes and next steps, which reach it in English in the report and are
+// looked up by their English text.
+const isPageSource = (where) => where.startsWith('web/') || where === 'src/report_causes.cpp';
+
+module.exports = { entries, isPageSource, languages, pageTable };

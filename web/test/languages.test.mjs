@@ -28,9 +28,8 @@ import {
 const po = createRequire(import.meta.url)('../po.js');
 const poDir = path.join(source, 'po');
 const languages = po.languages(poDir);
-const isPage = (where) => where.startsWith('web/');
-const template = po.entries(path.join(poDir, 'trovik.pot')).filter((e) => e.id && e.references.some(isPage));
-const tables = Object.fromEntries(languages.map((l) => [l, po.pageTable(path.join(poDir, `${l}.po`), isPage).texts]));
+const template = po.entries(path.join(poDir, 'trovik.pot')).filter((e) => e.id && e.references.some(po.isPageSource));
+const tables = Object.fromEntries(languages.map((l) => [l, po.pageTable(path.join(poDir, `${l}.po`), po.isPageSource).texts]));
 
 // The plural form a number takes, by each language's grammar.
 const pluralForm = {

@@ -39,8 +39,8 @@ execFileSync('editcap', ['-F', 'pcapng', pcap, pcapng]);
 const expected = new Map(dumps.map((dump) => [dump, native(dump, work)]));
 
 // The page's texts in German, as its PO file has them.
-const german = createRequire(import.meta.url)('../po.js')
-  .pageTable(path.join(source, 'po/de.po'), (where) => where.startsWith('web/')).texts;
+const po = createRequire(import.meta.url)('../po.js');
+const german = po.pageTable(path.join(source, 'po/de.po'), po.isPageSource).texts;
 
 const captureName = (dump) => `${path.basename(dump).replace(/\.[^.]*$/, '')}.pcap`;
 

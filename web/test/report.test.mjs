@@ -24,8 +24,7 @@ import {
 const po = createRequire(import.meta.url)('../po.js');
 const poDir = path.join(source, 'po');
 const languages = ['en', ...po.languages(poDir)];
-const isPage = (where) => where.startsWith('web/');
-const tables = Object.fromEntries(po.languages(poDir).map((l) => [l, po.pageTable(path.join(poDir, `${l}.po`), isPage).texts]));
+const tables = Object.fromEntries(po.languages(poDir).map((l) => [l, po.pageTable(path.join(poDir, `${l}.po`), po.isPageSource).texts]));
 // The plural form of the one count the dumps here give, 3, by each
 // language's grammar: the second in every one (Polish's for 2 to 4; its
 // three forms are languages.test.mjs's).
