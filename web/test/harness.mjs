@@ -345,6 +345,25 @@ export function sha256(file) {
   return execFileSync('sha256sum', [file], { encoding: 'utf8' }).split(' ')[0];
 }
 
+// A bring-up fixture of make_dump's (tools/ppp_fixtures.hpp), as a dump.
+export function fixture(name) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'trovik-fixture-'));
+  try {
+    execFileSync(makeDump, ['fixture', name, path.join(dir, 'dump')]);
+    return fs.readFileSync(path.join(dir, 'dump'));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Dumps one after the other, as a router that dials again and again
+// records them: the first one's header, then each one's packets.
+const dumpHeader = 128;
+export function joinDumps(file, dumps) {
+  fs.writeFileSync(file, Buffer.concat(dumps.map((dump, i) => dump.subarray(i === 0 ? 0 : dumpHeader))));
+  return file;
+}
+
 // The dumps behind the fuzzer's seeds: each seed's first four bytes steer
 // the fuzzer's streams, the rest is the dump.
 export function corpusDumps(dir) {

@@ -266,7 +266,10 @@ for (const browserName of browserNames) {
               assert.deepEqual(got.links.map(([kind]) => kind), ['send-download', 'keep-name', 'download'], where);
               assert.deepEqual(got.links[0].slice(1),
                 [copyName, text(language, { id: 'Download the copy to send, {name}' }, { name: copyName })], where);
-              assert.equal(got.note, text(language, { id: 'It leaves out your password or CHAP response, your user name, and the content of your own traffic: its headers stay, so it still shows who talked to whom.' }), where);
+              assert.equal(got.note, [
+                text(language, { id: 'It leaves out your password or CHAP response, your user name, and the content of your own traffic: its headers stay, so it still shows who talked to whom.' }),
+                text(language, { id: 'Its MAC addresses are replaced too, all but the part that names their maker.' }),
+              ].join(' '), where);
               const copy = await download(page, index, downloads, copyName, 120000, '.send-download');
               assert.ok(fs.readFileSync(copy).equals(expected.copy), `${where}: the copy to send differs from trovik-share's`);
               fs.rmSync(copy);
@@ -337,7 +340,8 @@ for (const browserName of browserNames) {
         { polling: 50, timeout: 30000 }, `The new copy to send of ${path.basename(dialIn.dump)} is ready`);
       const got = await shownReport(page, 0);
       assert.equal(got.note, 'It leaves out your password or CHAP response and the content of your own traffic: '
-        + 'its headers stay, so it still shows who talked to whom. Your user name stays in it.');
+        + 'its headers stay, so it still shows who talked to whom. Your user name stays in it. '
+        + 'Its MAC addresses are replaced too, all but the part that names their maker.');
       const copy = await download(page, 0, downloads, copyName, 120000, '.send-download');
       assert.ok(fs.readFileSync(copy).equals(dialIn.kept), 'the copy with the user name differs from trovik-share\'s');
       fs.rmSync(copy);
