@@ -21,4 +21,9 @@ inline std::uint16_t decode_fixed16_be(const std::uint8_t* src) {
   return static_cast<std::uint16_t>((src[0] << 8) | src[1]);
 }
 
+inline std::uint32_t decode_fixed32_be(const std::uint8_t* src) {
+  return static_cast<std::uint32_t>(src[0]) << 24 | static_cast<std::uint32_t>(src[1]) << 16 |
+         static_cast<std::uint32_t>(src[2]) << 8 | src[3];
+}
+
 }  // namespace trovik

@@ -36,7 +36,9 @@ constexpr std::uint8_t kPadt = 0xa7;
 // PPPoE discovery tags: a 2-byte type, a 2-byte length, the value.
 constexpr std::size_t kTagHeaderSize = 4;
 constexpr std::uint16_t kTagEndOfList = 0x0000;
+constexpr std::uint16_t kTagServiceName = 0x0101;
 constexpr std::uint16_t kTagAcName = 0x0102;
+constexpr std::uint16_t kTagPppMaxPayload = 0x0120;  // RFC 4638
 constexpr std::uint16_t kTagServiceNameError = 0x0201;
 constexpr std::uint16_t kTagAcSystemError = 0x0202;
 constexpr std::uint16_t kTagGenericError = 0x0203;
@@ -49,6 +51,7 @@ constexpr std::uint16_t kProtocolIpv6cp = 0x8057;
 constexpr std::uint16_t kProtocolLcp = 0xc021;
 constexpr std::uint16_t kProtocolPap = 0xc023;
 constexpr std::uint16_t kProtocolChap = 0xc223;
+constexpr std::uint16_t kProtocolEap = 0xc227;
 
 // A control packet (LCP, IPCP, IPv6CP, PAP, CHAP): code, identifier, a
 // 2-byte length that counts these four bytes too, then the data.
@@ -58,17 +61,22 @@ constexpr std::size_t kControlHeaderSize = 4;
 constexpr std::uint8_t kConfigureRequest = 1;
 constexpr std::uint8_t kConfigureAck = 2;
 constexpr std::uint8_t kConfigureNak = 3;
+constexpr std::uint8_t kConfigureReject = 4;
 constexpr std::uint8_t kTerminateRequest = 5;
+constexpr std::uint8_t kProtocolReject = 8;
 constexpr std::uint8_t kEchoRequest = 9;
 constexpr std::uint8_t kEchoReply = 10;
 
 // Options: a type, a length that counts these two bytes too, the value.
 constexpr std::size_t kOptionHeaderSize = 2;
+constexpr std::uint8_t kLcpOptionMru = 1;
 constexpr std::uint8_t kLcpOptionAuthProtocol = 3;
 constexpr std::uint8_t kIpcpOptionAddress = 3;
 constexpr std::uint8_t kIpcpOptionPrimaryDns = 129;  // RFC 1877
 constexpr std::uint8_t kIpcpOptionSecondaryDns = 131;
 constexpr std::uint8_t kChapAlgorithmMd5 = 5;
+constexpr std::uint8_t kChapAlgorithmMsChap = 0x80;    // RFC 2433
+constexpr std::uint8_t kChapAlgorithmMsChapV2 = 0x81;  // RFC 2759
 
 // PAP codes (RFC 1334) and CHAP codes (RFC 1994).
 constexpr std::uint8_t kPapRequest = 1;
@@ -78,6 +86,13 @@ constexpr std::uint8_t kChapChallenge = 1;
 constexpr std::uint8_t kChapResponse = 2;
 constexpr std::uint8_t kChapSuccess = 3;
 constexpr std::uint8_t kChapFailure = 4;
+
+// EAP codes (RFC 3748, 4), and the type of a Response that names the user.
+constexpr std::uint8_t kEapRequest = 1;
+constexpr std::uint8_t kEapResponse = 2;
+constexpr std::uint8_t kEapSuccess = 3;
+constexpr std::uint8_t kEapFailure = 4;
+constexpr std::uint8_t kEapTypeIdentity = 1;
 
 // A run of bytes inside a record: [at, at + size).
 struct Span {

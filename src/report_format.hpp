@@ -11,11 +11,19 @@
 
 #include "capture_report.hpp"
 #include "messages.hpp"
+#include "report_causes.hpp"
 
 namespace trovik {
 
+// The JSON form's own version, which a script checks to know what it reads:
+// 2 added the attempts, their causes and next steps.
+constexpr int kReportVersion = 2;
+
 // The verdict's name in the JSON form, such as "login_rejected".
 const char* verdict_name(Verdict verdict);
+
+// The advice on the report's verdict: its last attempt's.
+Advice report_advice(const Report& report);
 
 // `copy_path` names the copy to send, or is null where none was written.
 void print_report_text(const Report& report, const char* copy_path, MessageSink& out);

@@ -111,13 +111,13 @@ TEST(CaptureReport, EachBringUpShowsItsVerdictAndFacts) {
       {"pap-rejected", {"PAP 3"}, P::pap, A::rejected, kPapRejected, no, no, Side::unknown, true, 0},
       {"pap-length-short", {"PAP 3"}, P::pap, A::rejected, kPapRejected, no, no, Side::unknown, true, 0},
       {"pap-connected", {"IPCP 2"}, P::pap, A::accepted, kPapAccepted, address, no, Side::unknown, true, 4},
-      {"chap-connected", {"IPCP 2"}, P::chap, A::accepted, kChapAccepted, address, no, Side::unknown, true, 4},
-      {"chap-rejected", {"CHAP 4"}, P::chap, A::rejected, kChapRejected, no, no, Side::unknown, true, 0},
+      {"chap-connected", {"IPCP 2"}, P::chap_md5, A::accepted, kChapAccepted, address, no, Side::unknown, true, 4},
+      {"chap-rejected", {"CHAP 4"}, P::chap_md5, A::rejected, kChapRejected, no, no, Side::unknown, true, 0},
       {"ended-by-terminate", {"LCP 5"}, P::pap, A::accepted, kPapAccepted, address, kTerminateText, Side::server, true, 4},
       {"ended-by-padt", {"PADT"}, P::pap, A::accepted, kPapAccepted, address, kPadtError, Side::server, true, 0},
       {"echo-unanswered", {"LCP 9", "LCP 9"}, P::pap, A::accepted, kPapAccepted, address, no, Side::unknown, true, 0},
-      {"traffic-only", {}, P::none, A::none, no, no, no, Side::unknown, false, 4},
-      {"ipv6cp-up", {"IPv6CP 2"}, P::chap, A::accepted, kChapAccepted, no, no, Side::unknown, true, 2},
+      {"traffic-only", {"traffic"}, P::none, A::none, no, no, no, Side::unknown, false, 4},
+      {"ipv6cp-up", {"IPv6CP 2"}, P::chap_md5, A::accepted, kChapAccepted, no, no, Side::unknown, true, 2},
   };
   // clang-format on
   const std::vector<ppp_fixtures::Fixture> fixtures = ppp_fixtures::fixtures();
@@ -153,8 +153,8 @@ TEST(CaptureReport, EachBringUpShowsItsVerdictAndFacts) {
     EXPECT_EQ(r.holds_login(), want.holds_login);
     if (want.holds_login) {
       EXPECT_EQ(text_of(r.user_name), ppp_fixtures::kUserName);
-      EXPECT_NE(r.password_plain, want.auth_asked == AuthProtocol::chap);
-      EXPECT_EQ(r.chap_response, want.auth_asked == AuthProtocol::chap);
+      EXPECT_NE(r.password_plain, want.auth_asked == AuthProtocol::chap_md5);
+      EXPECT_EQ(r.chap_response, want.auth_asked == AuthProtocol::chap_md5);
     }
     EXPECT_EQ(r.traffic_packets, want.traffic_packets);
     EXPECT_EQ(r.ac_name_count, r.pado > 0 ? 1U : 0U);
@@ -222,7 +222,7 @@ TEST(CaptureReport, ReadsMalformedPacketsAsFarAsTheyGo) {
       {"a PAP Authenticate-Ack claiming more than the frame", ack_past_frame, 1, "(none)", false, "Hi", P::pap, "", 0},
       {"an option running past the packet, after one that fits", option_past_packet, 1, "(none)", false, "(none)", P::pap, "", 0},
       {"an option of length 0, which would never end", option_of_length_0, 1, "(none)", false, "(none)", P::none, "", 0},
-      {"a tag running past the packet, after the AC-Name", tag_past_packet, 1, "(none)", false, "(none)", P::none, ppp_fixtures::kAcName, 0},
+      {"a tag running past the packet, after the AC-Name: no offer at all", tag_past_packet, 1, "(none)", false, "(none)", P::none, "", 0},
       {"a Passwd-Length past the packet: still a password in plain text", password_past_packet, 0, "anna", true, "(none)", P::pap, "", 0},
       {"a Peer-ID-Length past the packet: the name there, no password", name_past_packet, 0, "anna", false, "(none)", P::pap, "", 0},
       {"a request that ends after its Peer-ID", no_password, 0, "anna", false, "(none)", P::pap, "", 0},

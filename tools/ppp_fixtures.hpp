@@ -296,7 +296,8 @@ inline std::vector<Fixture> fixtures() {
   }
   out.push_back({"echo-unanswered", "echo_unanswered", echo});
 
-  out.push_back({"traffic-only", "no_bring_up", ipv4_traffic()});
+  // A session that was up before the capture began.
+  out.push_back({"traffic-only", "connected", ipv4_traffic()});
 
   Frames six = discovery();
   add(six, lcp_up(dump_builder::lcp_auth_chap_md5()));
