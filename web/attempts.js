@@ -167,7 +167,10 @@ const attemptsView = (() => {
 
   // What the provider said to an attempt and what it gave it, in sentences.
   function said(a, t, language) {
-    const lines = a.discovery_errors.map((e) => t('discoveryError', e.tag, e.text));
+    // A PADT's error tag is among the attempt's discovery errors, and it is
+    // the reason it ended: it is told once, with the ending.
+    const lines = a.discovery_errors.filter((e) => !(a.ended && e.text === a.end_reason))
+      .map((e) => t('discoveryError', e.tag, e.text));
     if (a.auth_message !== null) {
       const meaning = a.auth_error && (a.auth_error.text !== null
         ? t('reportText', a.auth_error.text) : t('msChapError', a.auth_error.code));
