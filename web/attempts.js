@@ -86,9 +86,9 @@ const attemptsView = (() => {
     return out;
   }
 
-  const svgNs = 'http://www.w3.org/2000/svg';
   // Each state's mark inside its circle, so that the states differ in shape
-  // and not in colour alone.
+  // and not in colour alone. The circle is page.html's, an SVG the HTML
+  // parser made.
   const marks = {
     done: 'M4.5 8.5l2.5 2.5 4.5-5.5',
     failed: 'M5.5 5.5l5 5M10.5 5.5l-5 5',
@@ -98,14 +98,8 @@ const attemptsView = (() => {
     after: '',
   };
   function mark(state) {
-    const svg = document.createElementNS(svgNs, 'svg');
-    svg.setAttribute('viewBox', '0 0 16 16');
-    svg.setAttribute('class', 'mark');
-    const circle = document.createElementNS(svgNs, 'circle');
-    Object.entries({ cx: 8, cy: 8, r: 6.75 }).forEach(([name, value]) => circle.setAttribute(name, value));
-    const path = document.createElementNS(svgNs, 'path');
-    path.setAttribute('d', marks[state]);
-    svg.append(circle, path);
+    const svg = document.getElementById('step-mark').content.firstElementChild.cloneNode(true);
+    svg.querySelector('path').setAttribute('d', marks[state]);
     return svg;
   }
 
