@@ -139,13 +139,18 @@ const attemptsView = (() => {
       item.textContent = t('leftOut', row.leftOut);
       return item;
     }
+    // A run's name and count as drawn, "Attempts 2 to 6 ×5", is said as
+    // "Attempts 2 to 6, 5 alike".
     const head = element('p', 'row-head');
-    const seen = element('span');
-    seen.setAttribute('aria-hidden', 'true');
-    seen.append(element('span', 'row-name', rowName(row, t)));
-    if (row.count > 1) seen.append(' ', element('span', 'alike', t('alike', row.count)));
-    const heard = row.count === 1 ? t('attempt', row.first) : t('attemptsAlike', row.first, row.last, row.count);
-    head.append(seen, element('span', 'visually-hidden', heard));
+    const name = element('span', 'row-name', rowName(row, t));
+    if (row.count === 1) {
+      head.append(name);
+    } else {
+      const seen = element('span');
+      seen.setAttribute('aria-hidden', 'true');
+      seen.append(name, ' ', element('span', 'alike', t('alike', row.count)));
+      head.append(seen, element('span', 'visually-hidden', t('attemptsAlike', row.first, row.last, row.count)));
+    }
     const drawn = element('div', 'steps');
     drawn.setAttribute('aria-hidden', 'true');
     drawn.append(...row.states.map((state, i) => {
@@ -223,7 +228,7 @@ const attemptsView = (() => {
     // The last attempt is the outcome the verdict above tells: its words
     // come first, the rest after it in the capture's order.
     const ordered = [all.at(-1), ...all.slice(0, -1)];
-    intro.textContent = r.attempt_count > 1 ? t('wordsIntroLastFirst') : t('wordsIntro');
+    intro.textContent = all.length > 1 ? t('wordsIntroLastFirst') : t('wordsIntro');
     words.replaceChildren(...ordered.map((row) => wordsRow(row, t, language)));
   }
 
