@@ -236,6 +236,39 @@ void check_report_forms(const trovik::Report& report) {
   check(!holds_a_control(text.text()), "the text report holds no control character");
 }
 
+// The attempts: kept within their bound, in capture order without
+// overlapping, each verdict resting on its own records, and none
+// contradicting the traffic its session carried.
+void check_attempts(const trovik::Report& report) {
+  using trovik::Verdict;
+  const auto& attempts = report.attempts;
+  check(attempts.size() <= 2 * trovik::kKeptAttempts, "at most twice kKeptAttempts are kept");
+  check(
+      report.attempt_count == static_cast<std::int64_t>(attempts.size()) + report.attempts_left_out,
+      "the attempts kept and left out are all there were");
+  check(report.attempts_left_out == 0 || attempts.size() == 2 * trovik::kKeptAttempts,
+        "attempts are left out only past the bound");
+  check(attempts.empty() ? report.verdict == Verdict::no_bring_up
+                         : report.verdict == attempts.back().verdict,
+        "the report's verdict is its last attempt's");
+  std::int64_t previous_end = 0;
+  for (const trovik::Attempt& a : attempts) {
+    check(a.first_record > previous_end && a.first_record <= a.last_record &&
+              a.last_record <= report.records,
+          "the attempts follow each other without overlapping");
+    previous_end = a.last_record;
+    for (std::size_t i = 0; i < a.evidence_count; ++i) {
+      check(a.evidence[i] >= a.first_record && a.evidence[i] <= a.last_record,
+            "an attempt's verdict rests on its own records");
+    }
+    check(a.verdict != Verdict::no_bring_up, "an attempt has a verdict of its own");
+    check(a.traffic_packets == 0 || a.verdict == Verdict::connected ||
+              a.verdict == Verdict::ended || a.verdict == Verdict::echo_unanswered,
+          "an attempt whose session carried traffic was up");
+    check(a.unanswered_calls <= a.calls, "no more unanswered calls than calls");
+  }
+}
+
 bool is_prefix(const Bytes& part, const Bytes& whole) {
   return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
 }
@@ -270,6 +303,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(shown.records == whole.counts.found && shown.invalidated == whole.counts.lost,
         "the report counts the records the run found and invalidated");
   check_report_forms(shown);
+  check_attempts(shown);
 
   if (fault == 1) {
     Run r = convert(dump, chunk, at, kNever, false);

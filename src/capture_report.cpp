@@ -307,8 +307,10 @@ void CaptureReport::discovery(std::int64_t number, const std::uint8_t* frame,
         begin_attempt(number, false);
         a = &current_.attempt;
       }
-      if (a->unanswered_calls++ == 0) reading_.first_unanswered_padi = number;
+      if (!reading_.call_waiting) reading_.first_unanswered_padi = number;
       ++a->calls;
+      ++a->unanswered_calls;
+      reading_.call_waiting = true;
       reading_.last_padi = number;
       break;
     case kPado:
@@ -322,7 +324,10 @@ void CaptureReport::discovery(std::int64_t number, const std::uint8_t* frame,
         a = &current_.attempt;
       }
       reading_.offered = true;
-      a->unanswered_calls = 0;
+      // The offer answers the latest call; the calls before it went
+      // unanswered, each in its turn.
+      if (reading_.call_waiting) --a->unanswered_calls;
+      reading_.call_waiting = false;
       reading_.last_pado = number;
       break;
     case kPadr:

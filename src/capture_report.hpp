@@ -93,7 +93,7 @@ struct Attempt {
 
   // Discovery.
   std::int64_t calls = 0;             // well-formed PADIs
-  std::int64_t unanswered_calls = 0;  // of them, after the last offer
+  std::int64_t unanswered_calls = 0;  // of them, those no offer answered
   ReportText ac_name;                 // the first access concentrator that offered
   DiscoveryError discovery_errors[kMaxAttemptErrors];
   std::size_t discovery_error_count = 0;
@@ -217,6 +217,7 @@ class CaptureReport final : public RecordConsumer {
   // What reading the current attempt needs beyond what it reports.
   struct Reading {
     bool offered = false;
+    bool call_waiting = false;  // the latest call has had no offer yet
     bool session_begun = false;  // a PADR or PADS, or any PPP packet
     AckedBy lcp, ipcp, ipv6cp;
     bool echo_answered = false;

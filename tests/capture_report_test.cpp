@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,149 @@ TEST(CaptureReport, ReadsNothingPastARecordCutAnywhere) {
       }
     }
     EXPECT_EQ(report.finish().records, number);
+  }
+}
+
+// A frame of session `id`, as ppp_session_frame writes kSessionId's.
+Bytes in_session(std::uint16_t id, Bytes frame) {
+  frame[dump_builder::kPppoeSessionOffsetInFrame] = static_cast<std::uint8_t>(id >> 8);
+  frame[dump_builder::kPppoeSessionOffsetInFrame + 1] = static_cast<std::uint8_t>(id);
+  return frame;
+}
+
+Bytes padt(From from, std::uint16_t id) {
+  return dump_builder::discovery_frame(from, dump_builder::kPadt, id, {});
+}
+
+// One dial-in that logs in with PAP and is refused, in session `id`.
+Frames refused_dial_in(std::uint16_t id) {
+  Frames out = ppp_fixtures::discovery(id);
+  for (const Bytes& frame : ppp_fixtures::pap_login(dump_builder::kPapNak, "no")) {
+    out.push_back(in_session(id, frame));
+  }
+  out.push_back(padt(From::server, id));
+  return out;
+}
+
+struct Told {
+  Verdict verdict;
+  std::int64_t first_record;
+  Side ended_by;
+};
+
+bool operator==(const Told& a, const Told& b) {
+  return a.verdict == b.verdict && a.first_record == b.first_record && a.ended_by == b.ended_by;
+}
+
+std::ostream& operator<<(std::ostream& out, const Told& t) {
+  return out << verdict_name(t.verdict) << " from " << t.first_record << " ended by "
+             << static_cast<int>(t.ended_by);
+}
+
+// Captures of several dial-ins, each attempt told in order, where it began
+// and who ended it: the repeated calls of one attempt, a late packet of an
+// ended session, a session that was up before the capture began, damaged
+// calls amid a working session.
+TEST(CaptureReport, TellsEachAttemptInOrder) {
+  using dump_builder::kTerminateRequest;
+  using V = Verdict;
+  const Bytes user_request = lcp(control(kTerminateRequest, 3, bytes_of("User request")));
+  const Bytes router_terminate = ppp_session_frame(
+      From::router, dump_builder::kLcp, control(kTerminateRequest, 3, bytes_of("User request")));
+  const Bytes echo_request = ppp_session_frame(
+      From::router, dump_builder::kLcp, dump_builder::lcp_echo(dump_builder::kEchoRequest, 1, 7));
+  const Bytes echo_reply = lcp(dump_builder::lcp_echo(dump_builder::kEchoReply, 1, 8));
+  // A PADI whose session identifier is not 0, and one whose tag runs past it.
+  const Bytes padi_in_session = in_session(7, ppp_fixtures::padi());
+  Bytes padi_cut = ppp_fixtures::padi();
+  padi_cut[dump_builder::kPppoeSessionOffsetInFrame + 3] += 8;
+  dump_builder::append(padi_cut, {0x01, 0x03, 0x00, 0x40, 1, 2, 3, 4});
+
+  Frames redial = {ppp_fixtures::padi(), ppp_fixtures::padi(), ppp_fixtures::padi()};
+  ppp_fixtures::add(redial, ppp_fixtures::pap_connected());
+  redial.push_back(router_terminate);
+  ppp_fixtures::add(redial, ppp_fixtures::pap_connected());
+
+  Frames late = refused_dial_in(1);
+  ppp_fixtures::add(late, ppp_fixtures::discovery(2));
+  late.push_back(in_session(1, echo_reply));
+  late.push_back(in_session(2, user_request));
+
+  Frames before = ppp_fixtures::ipv4_traffic();
+  ppp_fixtures::add(before, {echo_request, echo_reply, padt(From::router, dump_builder::kSessionId),
+                             ppp_fixtures::padi()});
+
+  Frames damaged = {echo_request, echo_reply, padi_in_session, padi_cut};
+  ppp_fixtures::add(damaged, ppp_fixtures::ipv4_traffic());
+
+  struct Case {
+    const char* name;
+    Frames frames;
+    std::vector<Told> attempts;
+    std::int64_t calls;  // of the first attempt
+  };
+  const Case cases[] = {
+      {"calls until an answer, ended by the router, and a second dial-in",
+       redial,
+       {{V::ended, 1, Side::router}, {V::connected, 21, Side::unknown}},
+       4},
+      {"a late packet of the first session",
+       late,
+       {{V::login_rejected, 1, Side::server}, {V::ended, 8, Side::server}},
+       1},
+      {"a session up before the capture, ended by the router, then a call",
+       before,
+       {{V::ended, 1, Side::router}, {V::no_answer, 8, Side::unknown}},
+       0},
+      {"damaged calls amid a working session", damaged, {{V::connected, 1, Side::unknown}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Report r = report_of(c.frames);
+    std::vector<Told> told;
+    for (const Attempt& a : r.attempts) told.push_back({a.verdict, a.first_record, a.ended_by});
+    EXPECT_EQ(told, c.attempts);
+    ASSERT_FALSE(r.attempts.empty());
+    EXPECT_EQ(r.attempts[0].calls, c.calls);
+    EXPECT_EQ(r.attempt_count, static_cast<std::int64_t>(c.attempts.size()));
+    EXPECT_EQ(r.verdict, r.attempts.back().verdict);
+  }
+  const Report r = report_of(before);
+  EXPECT_TRUE(r.attempts[0].began_before_capture);
+  EXPECT_FALSE(r.attempts[1].began_before_capture);
+  EXPECT_EQ(report_of(damaged).malformed, 2);
+}
+
+// A router redialling all night: however many attempts, the first and the
+// last kKeptAttempts are kept whole, in order, with the count between, and
+// a run that ended alike is told in one line.
+TEST(CaptureReport, KeepsTheFirstAndLastAttemptsOfThousands) {
+  constexpr std::int64_t kDialIns = 1000;
+  CaptureReport report;
+  std::int64_t number = 0;
+  for (std::int64_t i = 0; i < kDialIns; ++i) {
+    for (const Bytes& frame : refused_dial_in(static_cast<std::uint16_t>(i + 1))) {
+      feed(report, ++number, frame);
+    }
+  }
+  const Report& r = report.finish();
+  const std::int64_t per_dial_in = number / kDialIns;
+  ASSERT_EQ(r.attempts.size(), 2 * kKeptAttempts);
+  EXPECT_EQ(r.attempt_count, kDialIns);
+  EXPECT_EQ(r.attempts_left_out, kDialIns - 2 * static_cast<std::int64_t>(kKeptAttempts));
+  const std::size_t firsts[] = {0, kKeptAttempts - 1, kKeptAttempts, 2 * kKeptAttempts - 1};
+  const std::int64_t dial_ins[] = {0, 99, 900, 999};
+  for (std::size_t k = 0; k < std::size(firsts); ++k) {
+    const Attempt& a = r.attempts[firsts[k]];
+    EXPECT_EQ(a.first_record, dial_ins[k] * per_dial_in + 1);
+    EXPECT_EQ(a.verdict, Verdict::login_rejected);
+    EXPECT_EQ(a.ended_by, Side::server);
+  }
+  MessageText text;
+  print_report_text(r, nullptr, text);
+  for (const char* line : {"  1-100 (100 alike), records 1-", "  ... 800 more attempts ...\n",
+                           "  901-1000 (100 alike), records "}) {
+    EXPECT_NE(text.text().find(line), std::string::npos) << line << "\n" << text.text();
   }
 }
 

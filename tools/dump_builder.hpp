@@ -92,6 +92,9 @@ inline Bytes concat(std::initializer_list<Bytes> parts) {
 // test that wants one wrong sets it afterwards.
 
 constexpr std::uint16_t kSessionId = 0x2a01;
+// Where a frame's PPPoE session identifier is: after Ethernet's 14 bytes,
+// the version and type byte and the code.
+constexpr std::size_t kPppoeSessionOffsetInFrame = 16;
 constexpr std::uint16_t kLcp = 0xc021;
 constexpr std::uint16_t kPap = 0xc023;
 constexpr std::uint16_t kChap = 0xc223;
