@@ -19,11 +19,17 @@
 
 namespace {
 
+void print_usage(trovik::MessageSink& out) {
+  out.print("Usage: trovik-share [--keep-user-name] [--json] [--capture file] infile outfile\n");
+  out.print("       infile  - AVM capture dump\n");
+  out.print("       outfile - its capture, safe to send: no password, no user name,\n");
+  out.print("                 the user's own traffic cut after its headers\n");
+}
+
+// A wrong command line: the usage where errors go, and the status that
+// says nothing was done.
 int usage(trovik::MessageSink& err) {
-  err.print("Usage: trovik-share [--keep-user-name] [--json] [--capture file] infile outfile\n");
-  err.print("       infile  - AVM capture dump\n");
-  err.print("       outfile - its capture, safe to send: no password, no user name,\n");
-  err.print("                 the user's own traffic cut after its headers\n");
+  print_usage(err);
   return trovik::kExitRefused;
 }
 
@@ -53,6 +59,17 @@ int main(int argc, char** argv) {
   bool json = false;
   const char* capture_path = nullptr;
   std::vector<const char*> paths;
+  // Asked for, as GNU programs give them: on standard output, and done.
+  if (arguments.size() == 2 && arguments[1] == "--help") {
+    print_usage(out_text);
+    out_text.print("Writes the copy of a dump's capture that is safe to send, and tells what\n"
+                   "the capture shows. See trovik-share(1).\n");
+    return trovik::kExitSuccess;
+  }
+  if (arguments.size() == 2 && arguments[1] == "--version") {
+    out_text.print("trovik-share %s\n", TROVIK_VERSION);
+    return trovik::kExitSuccess;
+  }
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--keep-user-name") {

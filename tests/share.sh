@@ -32,6 +32,24 @@ oracle() {
   out=$(python3 "$oracle" "$@" 2>&1) || { fail "$what:"; printf '%s\n' "$out" | sed 's/^/  /'; }
 }
 
+# --help and --version answer on standard output with status 0, as GNU
+# programs do; a wrong option is still refused with the usage on standard
+# error.
+version=$(dpkg-parsechangelog -l "$4/packaging/changelog" -SVersion)
+for asked in --help --version; do
+  if ! "$share" "$asked" >"$work/asked.out" 2>"$work/asked.err"; then
+    fail "trovik-share $asked did not succeed"
+  fi
+  [ -s "$work/asked.err" ] && fail "trovik-share $asked wrote to standard error"
+done
+"$share" --help | head -1 | grep -q '^Usage: trovik-share ' || fail "trovik-share --help gives no usage"
+[ "$("$share" --version)" = "trovik-share $version" ] ||
+  fail "trovik-share --version says '$("$share" --version)', not 'trovik-share $version'"
+status=0
+"$share" --no-such-option >"$work/asked.out" 2>"$work/asked.err" || status=$?
+[ "$status" -eq 255 ] && [ ! -s "$work/asked.out" ] && grep -q '^Usage: ' "$work/asked.err" ||
+  fail "a wrong option is not refused with the usage on standard error and status 255"
+
 "$make_dump" fixtures >"$work/fixtures"
 [ -s "$work/fixtures" ] || { echo "make_dump lists no fixtures"; exit 1; }
 while read -r name verdict <&3; do
