@@ -5,15 +5,18 @@
 # SPDX-License-Identifier: MIT
 
 # Holds trovik-share against tshark, on a dump of each outcome of a
-# bring-up (make_dump fixtures): the capture it writes with --capture is
-# trovik's, byte for byte, and its lines about the packets are trovik's; the
-# report's verdict is the one the dump was made to show, and its facts (the
-# login's outcome and message, the address and name servers, the access
-# concentrator, why the connection ended) are what tshark reads in the
-# capture; the copy to send is the capture field for field as tshark
-# dissects it, but for the password, the CHAP response, the user name
-# (unless kept) and the content cut from the user's own traffic, and holds
-# no byte of a secret (share_oracle.py).
+# bring-up and of each run of dial-in attempts (make_dump fixtures): the
+# capture it writes with --capture is trovik's, byte for byte, and its lines
+# about the packets are trovik's; the report's verdict and its attempts are
+# the ones the dump was made to show, and its facts, of the whole capture
+# and of each attempt (the calls, the access concentrator, the login and
+# its outcome, the MRU, the address and name servers, IPv6, who ended the
+# connection and why), are what tshark reads in the capture; the copy to
+# send is the capture field for field as tshark dissects it, but for the
+# password, the CHAP response, the user name (unless kept) and the content
+# cut from the user's own traffic, and holds no byte of a secret
+# (share_oracle.py). A router's thousand refused attempts in one capture:
+# the report keeps the first and the last hundred, and counts those between.
 #
 #   share.sh TROVIK TROVIK_SHARE MAKE_DUMP SOURCE_DIR
 set -euo pipefail
@@ -52,7 +55,7 @@ status=0
 
 "$make_dump" fixtures >"$work/fixtures"
 [ -s "$work/fixtures" ] || { echo "make_dump lists no fixtures"; exit 1; }
-while read -r name verdict <&3; do
+while read -r name verdict attempts <&3; do
   dump=$work/$name.avm
   "$make_dump" fixture "$name" "$dump"
   "$trovik" "$dump" "$work/$name.pcap" >"$work/$name.lines"
@@ -68,9 +71,20 @@ while read -r name verdict <&3; do
   # trovik's lines but for its banner of two lines and a blank one.
   tail -n +4 "$work/$name.lines" | cmp -s - "$work/$name.share-lines" ||
     fail "$name: trovik-share's lines about the packets are not trovik's"
-  oracle "$name, the report" facts "$work/$name.pcap" "$work/$name.json" "$verdict"
+  oracle "$name, the report" facts "$work/$name.pcap" "$work/$name.json" "$verdict" "$attempts"
   oracle "$name, the copy" copy "$work/$name.pcap" "$work/$name.copy.pcap" hide
   oracle "$name, the copy with the user name" copy "$work/$name.pcap" "$work/$name.kept.pcap" keep
 done 3<"$work/fixtures"
+
+"$make_dump" redials 1000 "$work/redials.avm"
+"$trovik" "$work/redials.avm" "$work/redials.pcap" >/dev/null
+if "$share" --json "$work/redials.avm" "$work/redials.copy.pcap" >"$work/redials.json" 2>/dev/null
+then
+  oracle "1000 redials, the report" facts "$work/redials.pcap" "$work/redials.json" \
+    login_rejected "login_rejected,auth_protocol=pap,auth_failures=1,ended_by=server*1000"
+else
+  fail "1000 redials: trovik-share failed"
+fi
 [ "$failed" -eq 0 ] || exit 1
-echo "trovik-share's reports and copies of $(wc -l <"$work/fixtures") dumps agree with tshark"
+echo "trovik-share's reports and copies of $(wc -l <"$work/fixtures") dumps, and its report of" \
+  "1000 attempts, agree with tshark"

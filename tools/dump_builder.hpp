@@ -86,10 +86,13 @@ inline Bytes concat(std::initializer_list<Bytes> parts) {
 }
 
 // PPPoE and PPP written out field by field, for dumps of a connection's
-// bring-up: the discovery of RFC 2516, LCP of RFC 1661, PAP of RFC 1334,
-// CHAP of RFC 1994, IPCP of RFC 1332 with RFC 1877's name servers, IPv6CP
-// of RFC 5072. Every length field is worked out from what follows it, so a
-// test that wants one wrong sets it afterwards.
+// bring-up: the discovery of RFC 2516 with RFC 4638's PPP-Max-Payload tag,
+// LCP of RFC 1661, PAP of RFC 1334, CHAP of RFC 1994 with the MS-CHAP
+// algorithms of RFC 2433 and RFC 2759, EAP of RFC 3748, IPCP of RFC 1332
+// with RFC 1877's name servers, IPv6CP of RFC 5072, and over IPv6 a router
+// advertisement (RFC 4861) and DHCPv6 (RFC 8415). Every length field is
+// worked out from what follows it, so a test that wants one wrong sets it
+// afterwards.
 
 constexpr std::uint16_t kSessionId = 0x2a01;
 // Where a frame's PPPoE session identifier is: after Ethernet's 14 bytes,
@@ -98,6 +101,7 @@ constexpr std::size_t kPppoeSessionOffsetInFrame = 16;
 constexpr std::uint16_t kLcp = 0xc021;
 constexpr std::uint16_t kPap = 0xc023;
 constexpr std::uint16_t kChap = 0xc223;
+constexpr std::uint16_t kEap = 0xc227;
 constexpr std::uint16_t kIpcp = 0x8021;
 constexpr std::uint16_t kIpv6cp = 0x8057;
 constexpr std::uint16_t kIpv4 = 0x0021;
@@ -107,17 +111,44 @@ constexpr std::uint16_t kIpv6 = 0x0057;
 // server, each with an Ethernet address of its own.
 enum class From { router, server };
 
+inline void put32(Bytes& to, std::uint32_t value) {
+  put16(to, value >> 16);
+  put16(to, value & 0xffff);
+}
+
+inline Bytes router_mac() { return {0x00, 0x1a, 0x4f, 0x00, 0x00, 0x01}; }
+inline Bytes server_mac() { return {0x00, 0x04, 0x0e, 0x00, 0x00, 0x02}; }
+
+// One PPPoE session's ends and number. A router that dials again gets
+// another session, and may reach another access server, with an address
+// of its own.
+struct Link {
+  Bytes router = router_mac();
+  Bytes server = server_mac();
+  std::uint16_t session = kSessionId;
+};
+
+// The default link with session `session`.
+inline Link session_link(std::uint16_t session) {
+  Link link;
+  link.session = session;
+  return link;
+}
+
 inline Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 // Ethernet header from `from` to the other end; a router's call before it
 // knows a server (PADI) goes to everyone.
-inline Bytes ethernet_header(From from, std::uint16_t ether_type, bool broadcast = false) {
-  const Bytes router = {0x00, 0x1a, 0x4f, 0x00, 0x00, 0x01};
-  const Bytes server = {0x00, 0x04, 0x0e, 0x00, 0x00, 0x02};
-  Bytes header = broadcast ? Bytes(6, 0xff) : (from == From::router ? server : router);
-  append(header, from == From::router ? router : server);
+inline Bytes ethernet_header(const Link& link, From from, std::uint16_t ether_type,
+                             bool broadcast = false) {
+  Bytes header = broadcast ? Bytes(6, 0xff) : (from == From::router ? link.server : link.router);
+  append(header, from == From::router ? link.router : link.server);
   put16(header, ether_type);
   return header;
+}
+
+inline Bytes ethernet_header(From from, std::uint16_t ether_type, bool broadcast = false) {
+  return ethernet_header(Link{}, from, ether_type, broadcast);
 }
 
 // A discovery tag: type, length, value.
@@ -132,20 +163,35 @@ inline Bytes pppoe_tag(std::uint16_t type, const Bytes& value) {
 constexpr std::uint16_t kTagServiceName = 0x0101;
 constexpr std::uint16_t kTagAcName = 0x0102;
 constexpr std::uint16_t kTagHostUniq = 0x0103;
+constexpr std::uint16_t kTagMaxPayload = 0x0120;  // RFC 4638
 constexpr std::uint16_t kTagServiceNameError = 0x0201;
 constexpr std::uint16_t kTagGenericError = 0x0203;
 
+// RFC 4638: the largest PPP payload the sender can take, in two bytes; a
+// router asks for it in its PADI and PADR, a server that can give it
+// answers it in its PADO and PADS.
+inline Bytes max_payload_tag(unsigned payload) {
+  Bytes value;
+  put16(value, payload);
+  return pppoe_tag(kTagMaxPayload, value);
+}
+
 // A PPPoE frame from `from`: the version and type byte, code, session `id`, the
 // length of `payload`, then `payload`.
-inline Bytes pppoe_from(From from, std::uint16_t ether_type, std::uint8_t code, std::uint16_t id,
-                        const Bytes& payload, bool broadcast = false) {
-  Bytes frame = ethernet_header(from, ether_type, broadcast);
+inline Bytes pppoe_from(const Link& link, From from, std::uint16_t ether_type, std::uint8_t code,
+                        std::uint16_t id, const Bytes& payload, bool broadcast = false) {
+  Bytes frame = ethernet_header(link, from, ether_type, broadcast);
   frame.push_back(0x11);
   frame.push_back(code);
   put16(frame, id);
   put16(frame, static_cast<unsigned>(payload.size()));
   append(frame, payload);
   return frame;
+}
+
+inline Bytes pppoe_from(From from, std::uint16_t ether_type, std::uint8_t code, std::uint16_t id,
+                        const Bytes& payload, bool broadcast = false) {
+  return pppoe_from(Link{}, from, ether_type, code, id, payload, broadcast);
 }
 
 constexpr std::uint8_t kPadi = 0x09;
@@ -155,19 +201,30 @@ constexpr std::uint8_t kPads = 0x65;
 constexpr std::uint8_t kPadt = 0xa7;
 
 // A discovery packet; a PADI is broadcast.
-inline Bytes discovery_frame(From from, std::uint8_t code, std::uint16_t session,
-                             std::initializer_list<Bytes> tags) {
+inline Bytes discovery_frame(const Link& link, From from, std::uint8_t code, std::uint16_t session,
+                             const std::vector<Bytes>& tags) {
   Bytes payload;
   for (const Bytes& t : tags) append(payload, t);
-  return pppoe_from(from, kPppoeDiscovery, code, session, payload, code == kPadi);
+  return pppoe_from(link, from, kPppoeDiscovery, code, session, payload, code == kPadi);
 }
 
-// A PPP packet in the session: the two-byte protocol field, then `packet`.
-inline Bytes ppp_session_frame(From from, std::uint16_t protocol, const Bytes& packet) {
+inline Bytes discovery_frame(From from, std::uint8_t code, std::uint16_t session,
+                             std::initializer_list<Bytes> tags) {
+  return discovery_frame(Link{}, from, code, session, std::vector<Bytes>(tags));
+}
+
+// A PPP packet in the link's session: the two-byte protocol field, then
+// `packet`.
+inline Bytes ppp_session_frame(const Link& link, From from, std::uint16_t protocol,
+                               const Bytes& packet) {
   Bytes payload;
   put16(payload, protocol);
   append(payload, packet);
-  return pppoe_from(from, kPppoeSession, 0x00, kSessionId, payload);
+  return pppoe_from(link, from, kPppoeSession, 0x00, link.session, payload);
+}
+
+inline Bytes ppp_session_frame(From from, std::uint16_t protocol, const Bytes& packet) {
+  return ppp_session_frame(Link{}, from, protocol, packet);
 }
 
 // A control packet (LCP, IPCP, IPv6CP, PAP, CHAP): code, identifier, the
@@ -202,18 +259,36 @@ inline Bytes options(std::initializer_list<Bytes> list) {
 constexpr std::uint8_t kConfigureRequest = 1;
 constexpr std::uint8_t kConfigureAck = 2;
 constexpr std::uint8_t kConfigureNak = 3;
+constexpr std::uint8_t kConfigureReject = 4;
 constexpr std::uint8_t kTerminateRequest = 5;
 constexpr std::uint8_t kTerminateAck = 6;
+constexpr std::uint8_t kProtocolReject = 8;
 constexpr std::uint8_t kEchoRequest = 9;
 constexpr std::uint8_t kEchoReply = 10;
+
+// LCP's Protocol-Reject (RFC 1661, 5.7): the protocol the sender does not
+// speak, then the start of the packet it refuses.
+inline Bytes protocol_reject(std::uint8_t identifier, std::uint16_t protocol,
+                             const Bytes& rejected) {
+  Bytes data;
+  put16(data, protocol);
+  append(data, rejected);
+  return control(kProtocolReject, identifier, data);
+}
 
 inline Bytes lcp_mru(unsigned mru) {
   Bytes value;
   put16(value, mru);
   return option(1, value);
 }
+// The Authentication-Protocol option: PAP, or CHAP with its algorithm
+// (RFC 1994: 5 for MD5; RFC 2433: 0x80 for MS-CHAP; RFC 2759: 0x81 for
+// MS-CHAPv2), or EAP (RFC 3748).
 inline Bytes lcp_auth_pap() { return option(3, {0xc0, 0x23}); }
 inline Bytes lcp_auth_chap_md5() { return option(3, {0xc2, 0x23, 0x05}); }
+inline Bytes lcp_auth_ms_chap() { return option(3, {0xc2, 0x23, 0x80}); }
+inline Bytes lcp_auth_ms_chap_v2() { return option(3, {0xc2, 0x23, 0x81}); }
+inline Bytes lcp_auth_eap() { return option(3, {0xc2, 0x27}); }
 inline Bytes lcp_magic(std::uint32_t magic) {
   return option(5, {static_cast<std::uint8_t>(magic >> 24), static_cast<std::uint8_t>(magic >> 16),
                     static_cast<std::uint8_t>(magic >> 8), static_cast<std::uint8_t>(magic)});
@@ -269,6 +344,24 @@ inline Bytes chap_value(std::uint8_t code, std::uint8_t identifier, const Bytes&
 // Success or Failure: the message to the end of the packet.
 inline Bytes chap_result(std::uint8_t code, std::uint8_t identifier, const std::string& message) {
   return control(code, identifier, bytes_of(message));
+}
+
+constexpr std::uint8_t kEapRequest = 1;
+constexpr std::uint8_t kEapResponse = 2;
+constexpr std::uint8_t kEapSuccess = 3;
+constexpr std::uint8_t kEapFailure = 4;
+constexpr std::uint8_t kEapIdentity = 1;
+constexpr std::uint8_t kEapMd5Challenge = 4;
+
+// An EAP Request or Response: the header, its type, then what the type
+// carries (RFC 3748, 4.1).
+inline Bytes eap_message(std::uint8_t code, std::uint8_t identifier, std::uint8_t type,
+                         const Bytes& data) {
+  return control(code, identifier, concat({{type}, data}));
+}
+// Success or Failure: the header alone (RFC 3748, 4.2).
+inline Bytes eap_result(std::uint8_t code, std::uint8_t identifier) {
+  return control(code, identifier, {});
 }
 
 // The Internet checksum (RFC 1071) of `bytes` after `sum` of a pseudo-header.
@@ -353,17 +446,98 @@ inline Bytes tcp(unsigned source, unsigned destination, const Bytes& payload,
   return out;
 }
 
-// An IPv6 packet from fe80::1 to fe80::2 whose next header is `next`, a
-// transport header (6, 17 or 58) with its checksum right.
-inline Bytes ipv6(std::uint8_t next, const Bytes& transport) {
+// Link-local addresses on the PPP link (RFC 5072 gives each end an
+// interface identifier), and the multicast groups a router's first IPv6
+// packets go to.
+inline Bytes router_link_local() { return {0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}; }
+inline Bytes server_link_local() { return {0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}; }
+inline Bytes all_nodes() { return {0xff, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}; }
+inline Bytes all_dhcp_agents() { return {0xff, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2}; }
+
+// An IPv6 packet from `source` to `destination` whose next header is
+// `next`, a transport header (6, 17 or 58) with its checksum right.
+// Neighbour discovery sends with a hop limit of 255 (RFC 4861, 6.1).
+inline Bytes ipv6(std::uint8_t next, const Bytes& transport, const Bytes& source,
+                  const Bytes& destination, std::uint8_t hop_limit = 64) {
   Bytes ip = {0x60, 0, 0, 0};
   put16(ip, static_cast<unsigned>(transport.size()));
-  append(ip, {next, 64});
-  for (const std::uint8_t last : {std::uint8_t{1}, std::uint8_t{2}}) {
-    append(ip, {0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, last});
-  }
+  append(ip, {next, hop_limit});
+  append(ip, source);
+  append(ip, destination);
   append(ip, with_checksum(next, slice(ip, 8, 32), transport));
   return ip;
+}
+
+// From fe80::1 to fe80::2.
+inline Bytes ipv6(std::uint8_t next, const Bytes& transport) {
+  return ipv6(next, transport, router_link_local(), server_link_local());
+}
+
+constexpr std::uint8_t kIcmpv6 = 58;
+constexpr std::uint8_t kUdp = 17;
+
+// A router advertisement (RFC 4861, 4.2) with no options: the hop limit,
+// the M and O flags (addresses and other settings by DHCPv6), the router
+// lifetime, and reachable and retransmission times left to the host. The
+// checksum is set by ipv6().
+inline Bytes router_advertisement() {
+  Bytes out = {134, 0, 0, 0, 64, 0xc0};
+  put16(out, 1800);
+  put32(out, 0);
+  put32(out, 0);
+  return out;
+}
+
+constexpr unsigned kDhcpv6ClientPort = 546;
+constexpr unsigned kDhcpv6ServerPort = 547;
+constexpr std::uint8_t kDhcpv6Solicit = 1;
+constexpr std::uint8_t kDhcpv6Reply = 7;
+constexpr unsigned kDhcpv6ClientId = 1;
+constexpr unsigned kDhcpv6ServerId = 2;
+constexpr unsigned kDhcpv6RapidCommit = 14;
+constexpr unsigned kDhcpv6IaPd = 25;
+constexpr unsigned kDhcpv6IaPrefix = 26;
+
+// A DHCPv6 option (RFC 8415, 21.1): code, length, data.
+inline Bytes dhcpv6_option(unsigned code, const Bytes& data) {
+  Bytes out;
+  put16(out, code);
+  put16(out, static_cast<unsigned>(data.size()));
+  append(out, data);
+  return out;
+}
+
+// A DHCPv6 message (RFC 8415, 8): its type, a transaction id of three
+// bytes, the options.
+inline Bytes dhcpv6_message(std::uint8_t type, std::uint32_t transaction,
+                            std::initializer_list<Bytes> options) {
+  Bytes out = {type, static_cast<std::uint8_t>(transaction >> 16),
+               static_cast<std::uint8_t>(transaction >> 8), static_cast<std::uint8_t>(transaction)};
+  for (const Bytes& o : options) append(out, o);
+  return out;
+}
+
+// An IA_PD (RFC 8415, 21.21): its IAID, T1 and T2, then its options.
+inline Bytes dhcpv6_ia_pd(std::uint32_t iaid, std::uint32_t t1, std::uint32_t t2,
+                          const Bytes& options) {
+  Bytes data;
+  put32(data, iaid);
+  put32(data, t1);
+  put32(data, t2);
+  append(data, options);
+  return dhcpv6_option(kDhcpv6IaPd, data);
+}
+
+// An IA Prefix (RFC 8415, 21.22): preferred and valid lifetimes, the
+// prefix length, the 16 bytes of the prefix.
+inline Bytes dhcpv6_ia_prefix(std::uint32_t preferred, std::uint32_t valid, std::uint8_t length,
+                              const Bytes& prefix) {
+  Bytes data;
+  put32(data, preferred);
+  put32(data, valid);
+  data.push_back(length);
+  append(data, prefix);
+  return dhcpv6_option(kDhcpv6IaPrefix, data);
 }
 
 // What trovik's output and messages must be, written down apart from the

@@ -34,10 +34,15 @@
 //                           earlier packets and the dump header left, packets
 //                           and records too long for the buffer, separators
 //                           off the block grid, a tail
-//   make_dump fixtures      lists the bring-up dumps of ppp_fixtures.hpp, a
-//                           line each: its name and the verdict it shows
+//   make_dump fixtures      lists the dumps of ppp_fixtures.hpp, a line
+//                           each: its name, the verdict it shows, and its
+//                           attempts with the facts each was made to show
+//                           (ppp_fixtures::Fixture), or - for none
 //   make_dump fixture NAME OUT
-//                           writes the bring-up dump NAME
+//                           writes the dump NAME
+//   make_dump redials COUNT OUT
+//                           a router's COUNT attempts one after another, its
+//                           login refused each time (ppp_fixtures::redials)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -402,13 +407,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (argc == 2 && std::strcmp(argv[1], "fixtures") == 0) {
-    for (const ppp_fixtures::Fixture& f : ppp_fixtures::fixtures()) {
-      std::printf("%s %s\n", f.name, f.verdict);
+    for (const ppp_fixtures::Fixture& f : ppp_fixtures::all_fixtures()) {
+      std::printf("%s %s %s\n", f.name, f.verdict, f.attempts.c_str());
     }
     return 0;
   }
+  if (argc == 4 && std::strcmp(argv[1], "redials") == 0) {
+    const auto count = static_cast<std::size_t>(std::strtoull(argv[2], nullptr, 10));
+    if (write_file(argv[3], ppp_fixtures::dump_of(ppp_fixtures::redials(count)))) return 0;
+    std::fprintf(stderr, "make_dump: cannot write %s\n", argv[3]);
+    return 1;
+  }
   if (argc == 4 && std::strcmp(argv[1], "fixture") == 0) {
-    for (const ppp_fixtures::Fixture& f : ppp_fixtures::fixtures()) {
+    for (const ppp_fixtures::Fixture& f : ppp_fixtures::all_fixtures()) {
       if (std::strcmp(f.name, argv[2]) != 0) continue;
       if (write_file(argv[3], ppp_fixtures::dump_of(f.frames))) return 0;
       std::fprintf(stderr, "make_dump: cannot write %s\n", argv[3]);
@@ -420,6 +431,6 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: make_dump example OUT | make_dump bench|traffic|quiet MIB SEED OUT [LIST] | "
                "make_dump pings COUNT OUT | make_dump edges SEED OUT | make_dump fixtures | "
-               "make_dump fixture NAME OUT\n");
+               "make_dump fixture NAME OUT | make_dump redials COUNT OUT\n");
   return 2;
 }
