@@ -667,10 +667,12 @@ def check_facts(capture, report_path, verdict, attempts_listed):
             expect("why it ended", report.get("terminate_text"), last["end_reason"])
     expect("echo requests unanswered at the end", report.get("echo_unanswered"),
            last["echo_unanswered"] if last else 0)
+    # auth_asked keeps the words it had before MS-CHAP and EAP were told
+    # apart: pap, chap (MD5), other, none.
     asked = last["auth_protocol"] if last else None
-    if report.get("auth_asked") not in ({"chap_md5": "chap"}.get(asked), asked or "none"):
-        fault(f"login asked: the report says {report.get('auth_asked')!r}, tshark shows "
-              f"{asked!r}")
+    expect("login asked", report.get("auth_asked"),
+           asked if asked == "pap" else "chap" if asked == "chap_md5" else
+           "other" if asked else "none")
 
     # The whole capture's.
     user, ac_names, errors, traffic, malformed = None, [], [], 0, 0

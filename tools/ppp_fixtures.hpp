@@ -510,11 +510,10 @@ inline Frames malformed_calls(const Link& link) {
   };
 }
 
-// A login that needs no more than the Authentication-Protocol option, up
-// to the server hanging up: the router answers the server's request for
-// `auth` with `answer` (a Configure-Nak proposing another login, or a
-// Configure-Reject of the option).
-inline Frames login_refused(const Bytes& auth, std::uint8_t answer, const Bytes& answered) {
+// The router answers the server's request for the login `auth` with
+// `answer` (a Configure-Nak proposing another login, or a Configure-Reject
+// of the option).
+inline Frames login_answered(const Bytes& auth, std::uint8_t answer, const Bytes& answered) {
   using dump_builder::control;
   Frames out = discovery();
   add(out,
@@ -522,8 +521,15 @@ inline Frames login_refused(const Bytes& auth, std::uint8_t answer, const Bytes&
        lcp(From::server, control(dump_builder::kConfigureRequest, 1, server_lcp_options(auth))),
        lcp(From::server, control(dump_builder::kConfigureAck, 1, router_lcp_options())),
        lcp(From::router, control(answer, 1, answered))});
+  return out;
+}
+
+// The same, and the server hangs up; the router's PADT follows, after the
+// server's Terminate-Request has ended the attempt.
+inline Frames login_refused(const Bytes& auth, std::uint8_t answer, const Bytes& answered) {
+  Frames out = login_answered(auth, answer, answered);
   add(out, terminate(Link{}, From::server, dump_builder::bytes_of(kNoLoginAgreed)));
-  out.push_back(padt(Link{}, From::server));
+  out.push_back(padt(Link{}, From::router));
   return out;
 }
 
@@ -663,6 +669,26 @@ inline std::vector<Fixture> attempt_fixtures() {
                    "connected,calls=1,began_before_capture=false"});
   }
 
+  // The same with an LCP Terminate-Request that says nothing.
+  {
+    const Link first = session_link(0x2a01);
+    const Link second = session_link(0x2a02);
+    Frames frames = discovery(dial_on(first));
+    add(frames, {lcp(From::router,
+                     control(dump_builder::kConfigureRequest, 1, router_lcp_options()), first),
+                 lcp(From::server,
+                     control(dump_builder::kConfigureRequest, 1,
+                             server_lcp_options(dump_builder::lcp_auth_pap())),
+                     first)});
+    add(frames, terminate(first, From::router, {}));
+    frames.push_back(padt(first, From::router));
+    add(frames, pap_connected(second));
+    add(frames, ipv4_traffic(second));
+    out.push_back({"aborted-by-terminate", "connected", frames,
+                   "ended,ended_by=router,lcp_up=false,end_reason=null,end_reason_binary=null;"
+                   "connected,calls=1"});
+  }
+
   // A session running when the capture began, which the router ends with
   // a PADT, and dials again.
   {
@@ -699,15 +725,18 @@ inline std::vector<Fixture> attempt_fixtures() {
   }
 
   // Seven attempts with CHAP's Failure, each ended by the server's PADT;
-  // the fourth answered only at the router's second call.
+  // two access servers answer in turn, and the fourth attempt only at the
+  // router's second call.
   {
     Frames frames;
     const Bytes error =
         dump_builder::pppoe_tag(dump_builder::kTagGenericError, bytes_of(kLoginFailed));
     for (std::uint16_t i = 0; i < 7; ++i) {
-      const Link link = session_link(static_cast<std::uint16_t>(0x3c01 + i));
+      const auto session = static_cast<std::uint16_t>(0x3c01 + i);
+      const Link link = i % 2 == 0 ? session_link(session) : other_server(session);
       Dial dial = dial_on(link);
       dial.calls = i == 3 ? 2 : 1;
+      dial.ac = i % 2 == 0 ? kAcName : kOtherAcName;
       add(frames, discovery(dial));
       add(frames, lcp_up(dump_builder::lcp_auth_chap_md5(), link));
       add(frames, chap_login(dump_builder::kChapFailure, kChapIllegalUser, link));
@@ -717,9 +746,12 @@ inline std::vector<Fixture> attempt_fixtures() {
         "login_rejected,auth_protocol=chap_md5,auth=rejected,auth_failures=1,"
         "auth_message=Illegal User or password.,auth_error=null,ended_by=server,"
         "end_reason=Authentication failed,";
+    const std::string first = refused + "ac_name=FRA-BRAS-07,calls=1,unanswered_calls=0;";
+    const std::string other = refused + "ac_name=FRA-BRAS-08,calls=1,unanswered_calls=0;";
     out.push_back({"chap-rejected-seven-times", "login_rejected", frames,
-                   refused + "calls=1,unanswered_calls=0*3;" + refused +
-                       "calls=2,unanswered_calls=1;" + refused + "calls=1*3"});
+                   first + other + first + refused +
+                       "ac_name=FRA-BRAS-08,calls=2,unanswered_calls=1;" + first + other + refused +
+                       "ac_name=FRA-BRAS-07"});
   }
 
   // The server asks for CHAP; the router will only do PAP and says so with
@@ -728,7 +760,23 @@ inline std::vector<Fixture> attempt_fixtures() {
                  login_refused(dump_builder::lcp_auth_chap_md5(), dump_builder::kConfigureNak,
                                dump_builder::lcp_auth_pap()),
                  "auth_refused,auth_protocol=chap_md5,auth_refused=true,auth=none,"
-                 "auth_failures=0,user_name=null,lcp_up=false,ended_by=server"});
+                 "auth_failures=0,user_name=null,lcp_up=false,ended_by=server,"
+                 "end_reason=No authentication protocol agreed"});
+
+  // The router's Configure-Nak proposes PAP, the server takes it, and the
+  // router logs in.
+  {
+    Frames frames = login_answered(dump_builder::lcp_auth_chap_md5(), dump_builder::kConfigureNak,
+                                   dump_builder::lcp_auth_pap());
+    const Bytes server = server_lcp_options(dump_builder::lcp_auth_pap());
+    add(frames, {lcp(From::server, control(dump_builder::kConfigureRequest, 2, server)),
+                 lcp(From::router, control(dump_builder::kConfigureAck, 2, server))});
+    add(frames, pap_login(dump_builder::kPapAck, kPapAccepted));
+    add(frames, ipcp_up());
+    add(frames, ipv4_traffic());
+    out.push_back({"auth-nak-then-pap", "connected", frames,
+                   "connected,auth_protocol=pap,auth_refused=true,auth=accepted,lcp_up=true"});
+  }
 
   // The router, with no login set up, rejects the option outright.
   out.push_back({"auth-rejected", "auth_refused",
@@ -793,6 +841,23 @@ inline std::vector<Fixture> attempt_fixtures() {
                    "connected,began_before_capture=true,calls=0,unanswered_calls=0,"
                    "max_payload_tag=null"});
     out.push_back({"malformed-calls-only", "no_bring_up", bad, "-"});
+  }
+
+  // Two access concentrators answer one call; the router takes the
+  // second's offer.
+  {
+    const Link second = other_server(dump_builder::kSessionId);
+    Frames frames = {padi(), discovery(dial_on(Link{}))[1]};
+    Dial dial = dial_on(second);
+    dial.ac = kOtherAcName;
+    const Frames taken = discovery(dial);
+    frames.insert(frames.end(), taken.begin() + 1, taken.end());
+    add(frames, lcp_up(dump_builder::lcp_auth_pap(), second));
+    add(frames, pap_try(second, 1, kUserName, kPassword, dump_builder::kPapAck, kPapAccepted));
+    add(frames, ipcp_up(second));
+    add(frames, ipv4_traffic(second));
+    out.push_back({"two-offers", "connected", frames,
+                   "connected,calls=1,unanswered_calls=0,ac_name=FRA-BRAS-07,mru.server=1492"});
   }
 
   // The MRU: 1500 both ways with RFC 4638's tag asked and answered; 1500
@@ -882,6 +947,17 @@ inline std::vector<Fixture> attempt_fixtures() {
                    "connected,ipv6cp=refused,address=198.51.100.7,dns_rejected=false"});
   }
 
+  // IPv6CP asked for twice and never answered.
+  {
+    Frames frames = pap_connected();
+    const Bytes request =
+        control(dump_builder::kConfigureRequest, 1, interface_id_of(From::router));
+    add(frames, {dump_builder::ppp_session_frame(From::router, dump_builder::kIpv6cp, request),
+                 dump_builder::ppp_session_frame(From::router, dump_builder::kIpv6cp, request)});
+    add(frames, ipv4_traffic());
+    out.push_back({"ipv6cp-unanswered", "connected", frames, "connected,ipv6cp=tried"});
+  }
+
   // Both IPCP and IPv6CP up, a router advertisement, and a prefix
   // delegated by DHCPv6.
   {
@@ -933,6 +1009,18 @@ inline std::vector<Fixture> attempt_fixtures() {
     out.push_back({"eap-connected", "connected", frames,
                    "connected,auth_protocol=eap,auth=accepted,auth_failures=0,"
                    "user_name=anna.lindqvist@example.net"});
+  }
+  {
+    Frames frames = discovery();
+    add(frames, lcp_up(dump_builder::lcp_auth_eap()));
+    Frames login = eap_login();
+    login.back() = dump_builder::ppp_session_frame(
+        From::server, dump_builder::kEap, dump_builder::eap_result(dump_builder::kEapFailure, 2));
+    add(frames, login);
+    add(frames, terminate(Link{}, From::server, bytes_of(kLoginFailed)));
+    out.push_back({"eap-rejected", "login_rejected", frames,
+                   "login_rejected,auth_protocol=eap,auth=rejected,auth_failures=1,"
+                   "auth_message=null,auth_error=null,ended_by=server"});
   }
 
   // A session confirmed, LCP asked for by both ends and acknowledged by
