@@ -236,8 +236,7 @@ void check_report_forms(const trovik::Report& report) {
   check(!holds_a_control(text.text()), "the text report holds no control character");
 }
 
-// The attempts: kept within their bound, in capture order without
-// overlapping, each verdict resting on its own records, and none
+// The attempts: kept within their bound, in capture order, each verdict resting on its own records, and none
 // contradicting the traffic its session carried.
 void check_attempts(const trovik::Report& report) {
   using trovik::Verdict;
@@ -251,12 +250,14 @@ void check_attempts(const trovik::Report& report) {
   check(attempts.empty() ? report.verdict == Verdict::no_bring_up
                          : report.verdict == attempts.back().verdict,
         "the report's verdict is its last attempt's");
-  std::int64_t previous_end = 0;
+  std::int64_t previous_start = 0;
   for (const trovik::Attempt& a : attempts) {
-    check(a.first_record > previous_end && a.first_record <= a.last_record &&
+    // An attempt may reach past the next one's start, by a late packet of
+    // its session, but begins after the one before.
+    check(a.first_record > previous_start && a.first_record <= a.last_record &&
               a.last_record <= report.records,
-          "the attempts follow each other without overlapping");
-    previous_end = a.last_record;
+          "the attempts follow each other in capture order");
+    previous_start = a.first_record;
     for (std::size_t i = 0; i < a.evidence_count; ++i) {
       check(a.evidence[i] >= a.first_record && a.evidence[i] <= a.last_record,
             "an attempt's verdict rests on its own records");

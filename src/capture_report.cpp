@@ -215,7 +215,11 @@ Side CaptureReport::resolve(const std::uint8_t* mac, const std::uint8_t* other,
     if (other_side == Side::router) return Side::server;
     if (other_side == Side::server) return Side::router;
   }
-  if (router_known_ != server_known_) return router_known_ ? Side::server : Side::router;
+  // A session runs between the router and one access concentrator, which
+  // may be another than the one learnt first: any other sender in it is
+  // the server.
+  if (router_known_) return Side::server;
+  if (server_known_) return Side::router;
   return Side::unknown;
 }
 
@@ -259,7 +263,7 @@ void CaptureReport::close_attempt() {
     const std::size_t n =
         ended_session_count_ < kEndedSessions ? ended_session_count_++ : kEndedSessions - 1;
     std::memmove(ended_sessions_ + 1, ended_sessions_, n * sizeof ended_sessions_[0]);
-    ended_sessions_[0] = a.session_id;
+    ended_sessions_[0] = EndedSession{a.session_id, attempt_count_};
   }
   if (first_.size() < kKeptAttempts) {
     first_.push_back(current_);
@@ -271,8 +275,19 @@ void CaptureReport::close_attempt() {
   }
 }
 
-void CaptureReport::note_record(std::int64_t number) {
-  if (have_current_) current_.attempt.last_record = number;
+// The kept attempt numbered `number` (from 1) among those closed, or null
+// where it is one of those left out.
+CaptureReport::Kept* CaptureReport::kept_attempt(std::int64_t number) {
+  const auto kept = static_cast<std::int64_t>(kKeptAttempts);
+  if (number <= 0) return nullptr;
+  if (number <= kept) {
+    return number <= static_cast<std::int64_t>(first_.size())
+               ? &first_[static_cast<std::size_t>(number - 1)]
+               : nullptr;
+  }
+  const std::int64_t closed = have_current_ ? attempt_count_ - 1 : attempt_count_;
+  if (number > closed || closed - number >= static_cast<std::int64_t>(last_.size())) return nullptr;
+  return &last_[static_cast<std::size_t>((number - kept - 1) % kept)];
 }
 
 void CaptureReport::record(std::int64_t number, const std::uint8_t* frame, std::uint32_t length) {
@@ -410,10 +425,14 @@ void CaptureReport::discovery(std::int64_t number, const std::uint8_t* frame,
 // begins a new one: true where that is the current attempt, false for a
 // late packet of a session that has ended.
 bool CaptureReport::in_attempt(std::int64_t number, std::uint16_t session_id, bool starts_link) {
-  for (std::size_t i = 0; i < ended_session_count_; ++i) {
-    const bool current = have_current_ && current_.attempt.has_session_id &&
-                         current_.attempt.session_id == session_id;
-    if (ended_sessions_[i] == session_id && !current) return false;
+  const bool own =
+      have_current_ && current_.attempt.has_session_id && current_.attempt.session_id == session_id;
+  for (std::size_t i = 0; i < ended_session_count_ && !own; ++i) {
+    if (ended_sessions_[i].id != session_id) continue;
+    // It still belongs to its own attempt, which it reaches to.
+    Kept* ended = kept_attempt(ended_sessions_[i].attempt);
+    if (ended != nullptr) ended->attempt.last_record = number;
+    return false;
   }
   if (!have_current_) {
     // The capture's first attempt: one whose link is already up began
@@ -820,6 +839,7 @@ const Report& CaptureReport::finish() {
   r.terminated = last.ended;
   r.terminated_by = last.ended_by;
   r.terminate_text = last.end_text;
+  r.echo_unanswered = last.echo_unanswered;
   return r;
 }
 

@@ -247,7 +247,6 @@ class CaptureReport final : public RecordConsumer {
   void learn_side(const std::uint8_t* frame, Side side);
   void begin_attempt(std::int64_t number, bool before_capture);
   void close_attempt();
-  void note_record(std::int64_t number);
   void discovery(std::int64_t number, const std::uint8_t* frame, const PppoeFrame& pppoe);
   bool in_attempt(std::int64_t number, std::uint16_t session_id, bool starts_link);
   void session(std::int64_t number, const std::uint8_t* frame, const PppoeFrame& pppoe);
@@ -260,6 +259,7 @@ class CaptureReport final : public RecordConsumer {
                    std::size_t size);
   void decide(Attempt& attempt) const;
   void resolve_ends(Kept& kept) const;
+  Kept* kept_attempt(std::int64_t number);
 
   Report report_;
   // The two ends, by Ethernet source address, once known.
@@ -275,7 +275,11 @@ class CaptureReport final : public RecordConsumer {
   // neither end nor split the attempt being read. A few suffice: a late
   // packet trails its session's end by seconds.
   static constexpr std::size_t kEndedSessions = 4;
-  std::uint16_t ended_sessions_[kEndedSessions] = {};
+  struct EndedSession {
+    std::uint16_t id = 0;
+    std::int64_t attempt = 0;  // its attempt's number, from 1
+  };
+  EndedSession ended_sessions_[kEndedSessions] = {};
   std::size_t ended_session_count_ = 0;
   // The kept attempts: the first kKeptAttempts, and the latest ones in a
   // ring, its oldest at last_next_ once full. Reserved once, up front.

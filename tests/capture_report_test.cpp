@@ -327,7 +327,7 @@ TEST(ReportForms, TellAServersMessageWithNoControlCharacter) {
 // whose PPPoE length field claims more than it holds: read within the
 // record, whatever its fields claim (the sanitizer build tells).
 TEST(CaptureReport, ReadsNothingPastARecordCutAnywhere) {
-  for (const ppp_fixtures::Fixture& fixture : ppp_fixtures::fixtures()) {
+  for (const ppp_fixtures::Fixture& fixture : ppp_fixtures::all_fixtures()) {
     SCOPED_TRACE(fixture.name);
     CaptureReport report;
     std::int64_t number = 0;

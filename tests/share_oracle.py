@@ -786,7 +786,9 @@ def check_copy_frame(n, kept, sent, keep, secrets_seen):
                   "chap.name": b"*"}[original.name] * len(old)
         if new != hidden:
             fault(f"{where}: {original.name} in the copy is {new!r}, not {hidden!r}")
-        if set(new) & set(old):
+        # Bytes the original had as the hiding byte itself (MS-CHAPv2's
+        # reserved zeros, RFC 2759, 4) are no secret kept.
+        if set(new) & (set(old) - set(hidden)):
             fault(f"{where}: {original.name} in the copy keeps bytes of the original")
     if keep:
         for name in ("pap.peer_id", "chap.name"):
