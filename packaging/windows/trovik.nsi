@@ -548,8 +548,11 @@ Function ParseCommandLine
     ${If} $R4 S== "/D="
       StrCpy $FolderGiven 1
       StrCpy $R6 "folder"
-      ${If} $R9 != $R2
-        ; As PowerShell quotes it: NSIS would pass it over.
+      ; In quotes, as PowerShell quotes it, NSIS would pass it over; with
+      ; them after /D=, it would take them for the folder's. Said before
+      ; whatever follows it is.
+      ${WordReplace} "$R9" '"' "" "+" $R4
+      ${If} $R4 != $R9
         ${RefuseCommandLine} "$(QuotedFolder)" ""
       ${EndIf}
       IntOp $R4 $R5 + 3
