@@ -230,8 +230,8 @@ Function ${un}IsAdmin
 FunctionEnd
 
 ; Ends the run before anything has changed, saying why: a window unless
-; silent, the log in any case. With the status on top of the stack, under
-; the text.
+; silent, the log in any case. Takes the text and then the status from the
+; stack, the status pushed last.
 Function ${un}RefuseWith
   Exch $1
   Exch
