@@ -16,9 +16,10 @@
 # themselves in their version details. A PATH too long for the installer to
 # extend safely stays as it is, the install a partial success. The
 # Wireshark plugin follows Wireshark until someone chooses. /ALLUSERS
-# installs for every user, beside a per-user install and apart from it.
-# Refusals change nothing, open no window with /S, and say why in the log.
-# Two source trees give the same installer.
+# installs for every user, apart from another user's own install. A folder
+# it cannot write changes nothing (the command line's refusals are
+# windows_installer_command_line.sh's). Two source trees give the same
+# installer.
 #
 #   windows_installer.sh BUILD_DIR SOURCE_DIR OPEN_STANDIN PAGE
 set -euo pipefail
@@ -385,16 +386,6 @@ environment_as_saved || fail "the failed install changed PATH"
 run "$(winepath -w "$programs/uninstall.exe") /S"
 [ ! -e "$programs" ] || fail "after the failed install, the earlier one no longer uninstalls"
 
-# A folder in quotes, as PowerShell users write it, which NSIS itself would
-# pass over for the default folder: the installer refuses with status 2, and
-# installs nothing anywhere.
-status=0
-wine cmd /c "$(winepath -w "$installer") /S \"/D=C:\\Other Place\\quoted\"" </dev/null >/dev/null 2>&1 || status=$?
-wineserver -w
-[ "$status" -eq 2 ] || fail "with the folder in quotes, the installer exited with $status"
-[ ! -e "$programs" ] && [ ! -e "$WINEPREFIX/drive_c/Other Place/quoted" ] ||
-  fail "with the folder in quotes, the installer installed: $(ls "$programs" "$WINEPREFIX/drive_c/Other Place" 2>&1)"
-
 # The plugin follows Wireshark until someone chooses, and then follows the
 # choice: each row installs over the one before, with Wireshark there
 # (its ProgID registered) or not.
@@ -418,39 +409,17 @@ TABLE
 wireshark on
 run "$(winepath -w "$programs/uninstall.exe") /S"
 
-# Refusals: a switch it does not know, /? for the usage, /D= not last
-# (NSIS would take the rest for the folder and miss the /S) and a word of
-# no switch each end the installer with status 2 at once, having changed
-# nothing, and the log says why. Run through cmd, so that the line arrives
-# as written. A window would wait for a click: with /S none opens, so each
-# returns within seconds, and the timeout fails a hang.
-files >"$work/files-before"
-save_environment
-refusal_log=$(winepath -w "$work/refusal.log")
-while read -r arguments; do
-  rm -f "$work/refusal.log"
-  status=0
-  timeout 60 wine cmd /c "$(winepath -w "$installer") /LOG=$refusal_log $arguments" </dev/null >/dev/null 2>&1 ||
-    status=$?
-  [ "$status" -eq 2 ] || fail "'$arguments' exited with $status"
-  iconv -f UTF-16 -t UTF-8 "$work/refusal.log" | grep -q '^Usage: ' || fail "'$arguments' logged no usage"
-  files >"$work/files-after"
-  cmp -s "$work/files-before" "$work/files-after" && environment_as_saved ||
-    fail "'$arguments' changed: $(diff "$work/files-before" "$work/files-after" | head -5)"
-done <<'TABLE'
-/D=C:\Net tools\trovik /S
-/S /?
-/S /UNKNOWN
-/S stray
-/D=C:\Net tools\trovik /WIRESHARK /S
-TABLE
-
 # For every user: /ALLUSERS, as an administrator (Wine runs every program
 # as one, and UserInfo says "Admin", so the refusal without administrator
-# rights cannot be brought about here), beside a per-user install, each
-# install and uninstall of one kind leaving the other alone. Wireshark is
-# recorded for the machine in a folder of its own, whose plugins folder the
-# machine's reader goes in.
+# rights cannot be brought about here). One install at a time
+# (windows_installer_command_line.sh refuses the other kind over one), but
+# another user's own install is out of an administrator's sight: the first
+# user installs for themselves, and a second user, with a profile and a
+# registry of their own (Wine keeps HKCU in user.reg and the profile under
+# drive_c/users: both set aside, and made anew by wineboot, as Windows makes
+# them at a first logon), installs for every user, which leaves the first
+# user's install alone. Wireshark is recorded for the machine in a folder of
+# its own, whose plugins folder the machine's reader goes in.
 machine_apps='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 machine_environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
 machine_programs="$WINEPREFIX/drive_c/Program Files/trovik"
@@ -465,6 +434,14 @@ save_environment
 run "$(winepath -w "$installer") /S"
 reg_export "$apps\\trovik" "$work/user-entry.reg"
 files >"$work/files-user"
+user=$(win cmd /c echo %USERNAME%)
+wineserver -k || true
+wineserver -w
+mkdir "$work/first-user"
+mv "$WINEPREFIX/user.reg" "$WINEPREFIX/drive_c/users/$user" "$work/first-user/"
+wineboot -u </dev/null >/dev/null 2>&1
+wineserver -w
+! has_key "$apps\\trovik" || fail "the second user has the first user's Apps entry"
 machine_install() {
   run "$(winepath -w "$installer") /S /ALLUSERS"
   [ -f "$machine_programs/trovik.exe" ] || fail "/ALLUSERS installed nothing in Program Files"
@@ -482,27 +459,10 @@ machine_install() {
 machine_install
 # Installed again, the machine's install replaces itself alone.
 machine_install
-reg_export "$apps\\trovik" "$work/user-entry-now.reg"
-cmp -s "$work/user-entry.reg" "$work/user-entry-now.reg" && [ -f "$programs/trovik.exe" ] ||
-  fail "the install for every user changed the user's own"
-# And the user's again leaves the machine's.
-run "$(winepath -w "$installer") /S"
-[ -f "$machine_programs/trovik.exe" ] && has_key "$machine_apps\\trovik" ||
-  fail "the user's install removed the machine's"
+! has_key "$apps\\trovik" || fail "the install for every user made an Apps entry for the user"
 
-# A second user, with a profile and a registry of their own (Wine keeps
-# HKCU in user.reg and the profile under drive_c/users: both set aside,
-# and made anew by wineboot, as Windows makes them at a first logon), finds
-# trovik on PATH and in the Start menu, and none of the first user's; the
-# uninstall the machine's Apps entry gives removes it for every user.
-user=$(win cmd /c echo %USERNAME%)
-wineserver -k || true
-wineserver -w
-mkdir "$work/first-user"
-mv "$WINEPREFIX/user.reg" "$WINEPREFIX/drive_c/users/$user" "$work/first-user/"
-wineboot -u </dev/null >/dev/null 2>&1
-wineserver -w
-! has_key "$apps\\trovik" || fail "the second user has the first user's Apps entry"
+# The second user finds trovik on PATH and in the Start menu; the uninstall
+# the machine's Apps entry gives removes it for every user.
 (cd "$work/elsewhere" && rm -f example.pcap && run 'trovik example.avm example.pcap' >/dev/null)
 cmp -s "$work/elsewhere/example.pcap" "$work/elsewhere/expected.pcap" ||
   fail "the second user does not find trovik through PATH"
@@ -524,6 +484,8 @@ mv "$WINEPREFIX/$user" "$WINEPREFIX/drive_c/users/"
 files >"$work/files-now"
 cmp -s "$work/files-user" "$work/files-now" ||
   fail "the machine's install and uninstall changed the user's: $(diff "$work/files-user" "$work/files-now" | head -5)"
+reg_export "$apps\\trovik" "$work/user-entry-now.reg"
+cmp -s "$work/user-entry.reg" "$work/user-entry-now.reg" || fail "the install for every user changed the user's own"
 apps_uninstall "$apps" QuietUninstallString || fail "the user's quiet uninstall failed"
 files >"$work/files-after"
 cmp -s "$work/files-before" "$work/files-after" && environment_as_saved ||
@@ -531,5 +493,5 @@ cmp -s "$work/files-before" "$work/files-after" && environment_as_saved ||
 
 echo "the installer puts trovik in place, a double-click opens a dump in Wireshark, the uninstall leaves no trace;" \
   "the README's lines deploy and uninstall, done when they return; choices stay, and the plugin follows Wireshark" \
-  "until one is made; a folder it cannot write, one in quotes or a switch it does not know change nothing;" \
-  "a long PATH makes a partial success; /ALLUSERS installs for every user, apart from a user's own install"
+  "until one is made; a folder it cannot write changes nothing; a long PATH makes a partial success;" \
+  "/ALLUSERS installs for every user, apart from another user's own install"

@@ -35,10 +35,24 @@
 ; or unticked in the wizard against what it showed. That choice is kept and
 ; followed by every later install of the same kind.
 ;
+; One install at a time: an install of the other kind found (the Apps
+; entry under the other root, its uninstaller in place) refuses the install,
+; which would put trovik twice on the PATH, in the Start menu and in Apps;
+; the wizard says which way leads on. Another user's own install is out of
+; sight: their HKCU is not loaded.
+;
+; The command line is read once, by the installer itself (ParseCommandLine),
+; and nothing else decides the folder: NSIS's own reading of /D= puts back
+; the default, here none, for a folder it does not take (in quotes, not
+; absolute), so $INSTDIR would be "" and trovik would land in the root of
+; the drive.
+;
 ; Exit statuses: 0 installed; 1 cancelled; 2 nothing was changed (a switch
-; it does not know, /? for the usage, /D= not last or quoted, /ALLUSERS
-; without administrator rights, a folder it cannot write); 3 installed, but
-; not put on the PATH (too long to be extended safely).
+; it does not know, /? for the usage, /D= not last, quoted or not a full
+; path, /ALLUSERS without administrator rights, a log or a folder it cannot
+; write); 3 installed, but not put on the PATH (too long to be extended
+; safely); 4 nothing was changed: trovik is installed as the other kind (for
+; every user, or for the current user alone).
 
 Unicode true
 Target amd64-unicode
@@ -75,6 +89,8 @@ SetDateSave off
 ; install, trovik in place but not on the PATH, with the other.
 !define NOTHING_CHANGED 2
 !define NOT_ON_PATH 3
+; A refusal that changes nothing either, for an install of the other kind.
+!define OTHER_KIND_INSTALLED 4
 ; The uninstaller's name, as the installer puts it and the Apps entry runs it.
 !define UNINSTALL_EXE "uninstall.exe"
 
@@ -149,8 +165,30 @@ Var AllUsers
 Var EnvironmentKey
 ; The file /LOG= names, made absolute, or "".
 Var LogFile
-; 1 where /D= named the folder.
+; The command line as given, and what the installer read from it: the
+; file /LOG= names (1 in LogGiven where it is there at all), the folder
+; /D= names (1 in FolderGiven), and why it is refused ("" where it is
+; not), UsageAsked 1 where the usage was asked for or is to go with that.
+Var CommandLine
+Var LogGiven
+Var LogName
 Var FolderGiven
+Var Folder
+Var Refusal
+Var UsageAsked
+; The word of the command line a refusal names, for its text.
+Var BadWord
+; When the run started, for the log: 2026-01-31 14:05:09, local time.
+Var StartTime
+; 1 where Windows records a Wireshark (FindWireshark).
+Var WiresharkFound
+; For the texts that name them: the folder of an install of the other kind,
+; of the earlier install this one replaces, of the Wireshark plugin; why
+; the plugin is in or out.
+Var OtherFolder
+Var PreviousFolder
+Var ReaderFolder
+Var ReaderReason
 ; The Wireshark component as /WIRESHARK or /NOWIRESHARK chose it (1 or 0),
 ; as the earlier install of this mode recorded a choice, and as the
 ; components page first showed it; "" where there is none.
@@ -192,25 +230,26 @@ Function ${un}IsAdmin
 FunctionEnd
 
 ; Ends the run before anything has changed, saying why: a window unless
-; silent, the log in any case.
-Function ${un}Refuse
+; silent, the log in any case. Takes the text and then the status from the
+; stack, the status pushed last.
+Function ${un}RefuseWith
+  Exch $1
+  Exch
   Exch $0
   MessageBox MB_OK|MB_ICONSTOP "$0" /SD IDOK
   Push $0
   Call ${un}LogLine
-  SetErrorLevel ${NOTHING_CHANGED}
+  SetErrorLevel $1
   Quit
 FunctionEnd
 
-; Sets $LogFile from /LOG= on the command line, before _?= and /D=, which
-; NSIS cuts off; refuses a log it cannot write.
-Function ${un}LogOption
-  ${${un}GetParameters} $0
-  ClearErrors
-  ${${un}GetOptions} "$0" "/LOG=" $1
-  ${If} ${Errors}
-    Return
-  ${EndIf}
+Function ${un}Refuse
+  Push ${NOTHING_CHANGED}
+  Call ${un}RefuseWith
+FunctionEnd
+
+; Sets $LogFile to the file named in $1, refusing one it cannot write.
+Function ${un}OpenLog
   ; Made absolute while the folder it is relative to is still the one
   ; the run started in: SetOutPath changes it.
   System::Call 'kernel32::GetFullPathNameW(w r1, i ${NSIS_MAX_STRLEN}, w .r2, p 0) i .r3'
@@ -230,6 +269,17 @@ FunctionEnd
 !insertmacro LogFunction ""
 !ifdef EXPORT_UNINSTALLER
   !insertmacro LogFunction "un."
+
+; Sets $LogFile from /LOG= on the uninstaller's command line, before _?=,
+; which NSIS cuts off.
+Function un.LogOption
+  ${un.GetParameters} $0
+  ClearErrors
+  ${un.GetOptions} "$0" "/LOG=" $1
+  ${IfNot} ${Errors}
+    Call un.OpenLog
+  ${EndIf}
+FunctionEnd
 !endif
 !macro Log text
   Push "${text}"
@@ -273,6 +323,8 @@ Function RemovePrevious
     ExecWait '"$0\${UNINSTALL_EXE}" /S _?=$0'
     Delete "$0\${UNINSTALL_EXE}"
     RMDir "$0"
+    StrCpy $PreviousFolder $0
+    ${Log} "$(LogReplaced)"
   ${EndIf}
 FunctionEnd
 
@@ -325,11 +377,17 @@ Function AddToPath
   ; Already there (compared as Windows compares paths, ignoring case): then
   ; it is the user's, and stays on uninstall.
   ${If} $1 == $0
+    ${Log} "$(LogPathHad)"
     Return
   ${EndIf}
   WriteRegExpandStr SHCTX "$EnvironmentKey" "Path" "$1"
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "AddedToPath" 1
   SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
+  ${If} $AllUsers == 1
+    ${Log} "$(LogMachinePathAdded)"
+  ${Else}
+    ${Log} "$(LogPathAdded)"
+  ${EndIf}
 FunctionEnd
 
 ; Sets $0 to the folder the reader goes in. For the current user, Wireshark's
@@ -430,17 +488,29 @@ Function un.RemoveSelf
 FunctionEnd
 !endif
 
-; Reads the command line as given: NSIS's own copy ends before /D=, which
-; takes the rest of the line, and NSIS drops the '/' of whatever follows it
-; and sees no /S there. '/' cannot be in a Windows path, so a word starting
-; with one after /D= is a switch, and /D= was not last. Sets $R8 to the
-; text to refuse with, or "".
+; Keeps the first reason to refuse the command line: TEXT, a LangString
+; that may name WORD (the word of the command line it is about).
+!macro RefuseCommandLine text word
+  ${If} $Refusal == ""
+    StrCpy $BadWord "${word}"
+    StrCpy $Refusal "${text}"
+  ${EndIf}
+!macroend
+!define RefuseCommandLine "!insertmacro RefuseCommandLine"
+
+; Reads the command line as given, the one reading of it that counts. NSIS's
+; own copy ends before /D=, which takes the rest of the line, and NSIS drops
+; the '/' of whatever follows it and sees no /S there. '/' cannot be in a
+; Windows path, so a word starting with one after /D= is a switch, and /D=
+; was not last. A word after /LOG= is the log's, as GetOptions reads it, up
+; to the next switch. Nothing here changes anything but what the run does:
+; /S anywhere on the line keeps every window shut, the refusal's too.
 Function ParseCommandLine
   System::Call 'kernel32::GetCommandLineW() t .R0'
+  StrCpy $CommandLine $R0
   StrCpy $R1 0
-  StrCpy $R6 0
-  StrCpy $R7 0
-  StrCpy $R8 ""
+  ; What the words that are no switch belong to: "log", "folder" or "".
+  StrCpy $R6 ""
   ; The program's own path.
   Call NextWord
   ${Do}
@@ -448,42 +518,46 @@ Function ParseCommandLine
     ${If} $R2 == ""
       ${ExitDo}
     ${EndIf}
-    ; NSIS takes /D= in upper case only, the rest of the line its folder.
-    StrCpy $R3 $R2 3
-    ${If} $R7 == 0
-    ${AndIf} $R3 S== "/D="
-      StrCpy $R7 1
-      StrCpy $FolderGiven 1
-      ${Continue}
-    ${EndIf}
-    StrCpy $R3 $R2 4
-    ${If} $R3 == '"/D='
-      ; As PowerShell quotes it: NSIS would pass it over.
-      StrCpy $R8 "$(QuotedFolder)"
-      ${Continue}
-    ${EndIf}
     ; A switch in quotes is still that switch.
+    StrCpy $R9 $R2
     StrCpy $R3 $R2 1
     ${If} $R3 == '"'
       ${WordReplace} "$R2" '"' "" "+" $R2
       StrCpy $R3 $R2 1
     ${EndIf}
     ${If} $R3 != "/"
-      ; A word of the folder's, after /D=, or of the log's, after /LOG=
-      ; (as GetOptions reads it, up to the next switch); else one it does
-      ; not know.
-      ${If} $R7 == 0
-      ${AndIf} $R6 != 1
-        StrCpy $R8 "$(Usage)"
+      ${If} $R6 == "log"
+        StrCpy $R8 $R1
+      ${ElseIf} $R6 == ""
+        ${RefuseCommandLine} "$(UnknownSwitch)" $R9
       ${EndIf}
       ${Continue}
     ${EndIf}
-    ${If} $R7 == 1
-      StrCpy $R8 "$(Usage)"
+    ${If} $R6 == "folder"
+      ; The switch, without the value it may carry.
+      ${WordFind} "$R2" "=" "+1{" $R3
+      ${If} $R3 != $R2
+        StrCpy $R3 "$R3="
+      ${EndIf}
+      ${RefuseCommandLine} "$(FolderNotLast)" $R3
     ${EndIf}
+    StrCpy $R6 ""
     StrCpy $R3 $R2 5
-    StrCpy $R6 0
-    ${If} $R2 == "/S"
+    ; NSIS takes /D= in upper case only, the rest of the line its folder.
+    StrCpy $R4 $R2 3
+    ${If} $R4 S== "/D="
+      StrCpy $FolderGiven 1
+      StrCpy $R6 "folder"
+      ; In quotes, as PowerShell quotes it, NSIS would pass it over; with
+      ; them after /D=, it would take them for the folder's. Said before
+      ; whatever follows it is.
+      ${WordReplace} "$R9" '"' "" "+" $R4
+      ${If} $R4 != $R9
+        ${RefuseCommandLine} "$(QuotedFolder)" ""
+      ${EndIf}
+      IntOp $R4 $R5 + 3
+      StrCpy $Folder $R0 "" $R4
+    ${ElseIf} $R2 == "/S"
       SetSilent silent
     ${ElseIf} $R2 == "/NCRC"
     ${ElseIf} $R2 == "/ALLUSERS"
@@ -493,16 +567,113 @@ Function ParseCommandLine
     ${ElseIf} $R2 == "/NOWIRESHARK"
       StrCpy $ReaderSwitch 0
     ${ElseIf} $R3 == "/LOG="
-      StrCpy $R6 1
+      StrCpy $LogGiven 1
+      StrCpy $R6 "log"
+      IntOp $R7 $R5 + 5
+      ${If} $R9 != $R2
+        IntOp $R7 $R7 + 1
+      ${EndIf}
+      StrCpy $R8 $R1
+    ${ElseIf} $R2 == "/?"
+      StrCpy $UsageAsked 1
     ${Else}
-      ; /? and any switch it does not know.
-      StrCpy $R8 "$(Usage)"
+      ${RefuseCommandLine} "$(UnknownSwitch)" $R9
     ${EndIf}
   ${Loop}
+  ${If} $LogGiven == 1
+    ; A file name holds no quotes: whichever there are only enclose it.
+    IntOp $R8 $R8 - $R7
+    StrCpy $LogName $R0 $R8 $R7
+    ${WordReplace} "$LogName" '"' "" "+" $LogName
+  ${EndIf}
+  ${If} $FolderGiven == 1
+    Call CheckFolder
+  ${EndIf}
+  ${If} $Refusal != ""
+    StrCpy $UsageAsked 1
+  ${EndIf}
+FunctionEnd
+
+; Refuses the folder /D= names, as it stands in $Folder, unless it is one
+; NSIS takes: a full path, from a drive (C:\...) or a network share
+; (\\server\share\...), below its root and with no character Windows keeps
+; out of names. Trailing spaces and backslashes go first, as NSIS drops
+; them.
+Function CheckFolder
+  ${Do}
+    StrCpy $R3 $Folder 1 -1
+    ${If} $R3 != " "
+    ${AndIf} $R3 != "\"
+      ${ExitDo}
+    ${EndIf}
+    StrCpy $Folder $Folder -1
+  ${Loop}
+  ; 1 while it can still be a full path.
+  StrCpy $R5 1
+  StrCpy $R4 0
+  ${Do}
+    StrCpy $R3 $Folder 1 $R4
+    ${If} $R3 == ""
+      ${ExitDo}
+    ${ElseIf} $R3 == '"'
+      ${RefuseCommandLine} "$(QuotedFolder)" ""
+      Return
+    ${ElseIf} $R3 == "*"
+    ${OrIf} $R3 == "?"
+    ${OrIf} $R3 == "|"
+    ${OrIf} $R3 == "<"
+    ${OrIf} $R3 == ">"
+      StrCpy $R5 0
+    ${ElseIf} $R3 == ":"
+    ${AndIf} $R4 != 1
+      StrCpy $R5 0
+    ${EndIf}
+    IntOp $R4 $R4 + 1
+  ${Loop}
+  StrCpy $R3 $Folder 2
+  StrCpy $R4 $Folder 2 1
+  ${If} $R4 == ":\"
+    ; A drive letter, and a folder below the drive's root.
+    StrCpy $R3 $Folder 1
+    StrCpy $R4 0
+    ${Do}
+      StrCpy $R6 "ABCDEFGHIJKLMNOPQRSTUVWXYZ" 1 $R4
+      ${IfThen} $R6 == "" ${|} ${ExitDo} ${|}
+      ${IfThen} $R6 == $R3 ${|} ${ExitDo} ${|}
+      IntOp $R4 $R4 + 1
+    ${Loop}
+    StrLen $R4 $Folder
+    ${If} $R6 == ""
+    ${OrIf} $R4 < 4
+      StrCpy $R5 0
+    ${EndIf}
+  ${ElseIf} $R3 == "\\"
+    ; A server, a share and a folder in it, none of them empty.
+    StrCpy $R6 0
+    StrCpy $R7 "\"
+    StrCpy $R4 2
+    ${Do}
+      StrCpy $R3 $Folder 1 $R4
+      ${IfThen} $R3 == "" ${|} ${ExitDo} ${|}
+      ${If} $R3 == "\"
+        ${IfThen} $R7 == "\" ${|} StrCpy $R5 0 ${|}
+        IntOp $R6 $R6 + 1
+      ${EndIf}
+      StrCpy $R7 $R3
+      IntOp $R4 $R4 + 1
+    ${Loop}
+    ${IfThen} $R6 < 2 ${|} StrCpy $R5 0 ${|}
+  ${Else}
+    StrCpy $R5 0
+  ${EndIf}
+  ${If} $R5 == 0
+    ${RefuseCommandLine} "$(FolderNotFull)" $Folder
+  ${EndIf}
 FunctionEnd
 
 ; The word of $R0 at $R1, in $R2, with whatever it holds in double quotes,
-; spaces included; $R1 moves past it. "" at the end.
+; spaces included; $R5 is where it starts, and $R1 moves past it. "" at the
+; end.
 Function NextWord
   StrCpy $R2 ""
   StrCpy $R4 0
@@ -511,6 +682,7 @@ Function NextWord
     ${IfThen} $R3 != " " ${|} ${ExitDo} ${|}
     IntOp $R1 $R1 + 1
   ${Loop}
+  StrCpy $R5 $R1
   ${Do}
     StrCpy $R3 $R0 1 $R1
     ${If} $R3 == ""
@@ -544,6 +716,12 @@ Function ModePage
   Pop $ModeMeButton
   ${NSD_CreateRadioButton} 10u 56u 280u 12u "$(MULTIUSER_INNERTEXT_INSTALLMODE_ALLUSERS)"
   Pop $ModeAllButton
+  ; The kind installed already, the one way to upgrade, where this one
+  ; would be refused.
+  Call OtherKind
+  ${If} $0 != ""
+    IntOp $AllUsers $AllUsers ^ 1
+  ${EndIf}
   ${If} $AllUsers == 1
     ${NSD_Check} $ModeAllButton
   ${Else}
@@ -552,12 +730,19 @@ Function ModePage
   nsDialogs::Show
 FunctionEnd
 
+; An install of the other kind keeps the administrator on the page, told
+; the ways on.
 Function ModePageLeave
   ${NSD_GetState} $ModeAllButton $0
   ${If} $0 == ${BST_CHECKED}
     StrCpy $AllUsers 1
   ${Else}
     StrCpy $AllUsers 0
+  ${EndIf}
+  Call OtherKind
+  ${If} $0 != ""
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$0"
+    Abort
   ${EndIf}
   Call SetMode
 FunctionEnd
@@ -619,6 +804,11 @@ Section "$(CoreName)" SecCore
     ${Log} "$(CannotWrite)"
     Abort "$(CannotWrite)"
   ${EndIf}
+  ${If} $AllUsers == 1
+    ${Log} "$(LogForEveryone)"
+  ${Else}
+    ${Log} "$(LogForUser)"
+  ${EndIf}
   Call RemovePrevious
   SetOutPath "$INSTDIR"
   File "${STAGE}\trovik.exe"
@@ -673,6 +863,7 @@ Section "$(ReaderName)" SecReader
   ; folder and the one above it (the personal Wireshark folder, or
   ; Wireshark's program folder), recorded for the uninstaller.
   Call FindReaderFolder
+  StrCpy $ReaderFolder $0
   ${GetParent} "$0" $1
   ${IfNot} ${FileExists} "$1\*.*"
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "MadeWiresharkFolder" 1
@@ -702,7 +893,40 @@ SectionEnd
 ; After the plugin's section, which gives .avm to Wireshark where it can.
 Section "-OpenWith" SecOpenWith
   Call RegisterOpenWith
+  Call LogChoices
 SectionEnd
+
+; Logs the plugin, in or out and why, and what a double-click on a dump
+; does now, as the marks the sections left in the Apps entry's key say.
+Function LogChoices
+  SectionGetFlags ${SecReader} $1
+  IntOp $1 $1 & ${SF_SELECTED}
+  ${If} $ReaderSwitch != ""
+    StrCpy $ReaderReason "$(ReaderBySwitch)"
+  ${ElseIf} $1 != $ReaderDefault
+    StrCpy $ReaderReason "$(ReaderByWizard)"
+  ${ElseIf} $RecordedChoice != ""
+    StrCpy $ReaderReason "$(ReaderAsBefore)"
+  ${ElseIf} $WiresharkFound == 1
+    StrCpy $ReaderReason "$(ReaderWiresharkFound)"
+  ${Else}
+    StrCpy $ReaderReason "$(ReaderNoWireshark)"
+  ${EndIf}
+  ${If} $1 != 0
+    ${Log} "$(LogReaderIn)"
+  ${Else}
+    ${Log} "$(LogReaderOut)"
+  ${EndIf}
+  ReadRegDWORD $0 SHCTX "${UNINSTALL_KEY}" "AvmDefault"
+  ReadRegDWORD $1 SHCTX "${UNINSTALL_KEY}" "OpenWithDefault"
+  ${If} $0 == 1
+    ${Log} "$(LogAvmWireshark)"
+  ${ElseIf} $1 == 1
+    ${Log} "$(LogAvmTrovik)"
+  ${Else}
+    ${Log} "$(LogAvmKept)"
+  ${EndIf}
+FunctionEnd
 
 ; Sets what depends on the install mode: where things go, the folder (the
 ; earlier install's of this mode, else the mode's own, unless /D= named
@@ -717,7 +941,11 @@ Function SetMode
     StrCpy $EnvironmentKey "${USER_ENVIRONMENT}"
     StrCpy $1 "$LOCALAPPDATA\Programs\trovik"
   ${EndIf}
-  ${If} $FolderGiven != 1
+  ; $INSTDIR as NSIS left it is never taken: its own reading of /D= may
+  ; have put "" there.
+  ${If} $FolderGiven == 1
+    StrCpy $INSTDIR $Folder
+  ${Else}
     ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
     ${If} $0 == ""
       StrCpy $0 $1
@@ -731,6 +959,7 @@ Function SetMode
     StrCpy $RecordedChoice ""
   ${EndIf}
   Call FindWireshark
+  StrCpy $WiresharkFound $0
   ${If} $0 == 0
     StrCpy $ReaderDescription "$(ReaderTextMissing)"
   ${Else}
@@ -767,12 +996,23 @@ FunctionEnd
 
 ; The command line first: a refusal changes nothing, and /S anywhere on it
 ; keeps every window shut. Then the mode, and with it the folder and the
-; Wireshark component, which the install mode page may change again.
+; Wireshark component, which the install mode page may change again; an
+; install of the other kind refuses it here, unless that page asks.
 Function .onInit
   Call ParseCommandLine
-  Call LogOption
-  ${If} $R8 != ""
-    Push "$R8"
+  ${GetTime} "" "L" $0 $1 $2 $3 $4 $5 $6
+  StrCpy $StartTime "$2-$1-$0 $4:$5:$6"
+  ${If} $LogGiven == 1
+    StrCpy $1 $LogName
+    Call OpenLog
+    ${Log} "$(LogStart)"
+  ${EndIf}
+  ${If} $UsageAsked == 1
+    ${If} $Refusal != ""
+      Push "$Refusal$\r$\n$\r$\n$(Usage)"
+    ${Else}
+      Push "$(Usage)"
+    ${EndIf}
     Call Refuse
   ${EndIf}
   ${If} $AllUsers == 1
@@ -783,6 +1023,33 @@ Function .onInit
     ${EndIf}
   ${EndIf}
   Call SetMode
+  Call IsAdmin
+  ${If} $0 != 1
+  ${OrIf} ${Silent}
+    Call OtherKind
+    ${If} $0 != ""
+      Push $0
+      Push ${OTHER_KIND_INSTALLED}
+      Call RefuseWith
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+; Sets $0 to the text that refuses an install of this kind beside one of
+; the other, or to "" where there is none: its Apps entry, with the
+; uninstaller in the folder it names ($OtherFolder).
+Function OtherKind
+  ${If} $AllUsers == 1
+    ReadRegStr $OtherFolder HKCU "${UNINSTALL_KEY}" "InstallLocation"
+    StrCpy $0 "$(UserInstalled)"
+  ${Else}
+    ReadRegStr $OtherFolder HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    StrCpy $0 "$(MachineInstalled)"
+  ${EndIf}
+  ${If} $OtherFolder == ""
+  ${OrIfNot} ${FileExists} "$OtherFolder\${UNINSTALL_EXE}"
+    StrCpy $0 ""
+  ${EndIf}
 FunctionEnd
 
 Function .onInstSuccess
