@@ -11,8 +11,10 @@
 //     floor is the fastest of them by median, whatever the page itself uses;
 //   - native trovik on the same file;
 // and, run under xvfb-run, the page opened from disk in Chromium writing the
-// capture into a file picked in its save dialog (offered past the page's
-// 256 MiB memory budget, so for SIZE_MIB above it) (answered by xdotool, the
+// capture's copy to send into a file picked in its save dialog, the first
+// file it saves there (offered past the page's 256 MiB memory budget, so
+// for SIZE_MIB above it; the exact capture, in a second pass, is the
+// second, and takes its path through the same writer) (answered by xdotool, the
 // time taken from the conversion's start, not the dialog's, the file on the
 // disk, as Chromium lets no page write under /dev), with Chromium then run
 // with windows for every command; beside it its own floor, a page opened
@@ -54,7 +56,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
   answerSaveDialog, browserNames, choose, fileUrl, generateDump, launch, launchWindowed, servePage,
-  temporaryDirectory, trovik,
+  temporaryDirectory, trovik, trovikShare,
 } from '../web/test/harness.mjs';
 
 const [size = '256', rounds = '7', ...chosen] = process.argv.slice(2);
@@ -80,7 +82,10 @@ function nativeSeconds() {
   execFileSync(trovik, [dump, reference], { stdio: 'ignore' });
   return Number(process.hrtime.bigint() - start) / 1e9;
 }
-nativeSeconds();  // the reference the picked file is checked against
+nativeSeconds();
+// The copy to send, which the picked file is checked against.
+const copyReference = path.join(shm, 'share.pcap');
+execFileSync(trovikShare, [dump, copyReference], { stdio: 'ignore' });
 
 // The floor's page: its worker reads the File the chosen way and posts each
 // piece to the page, which keeps the pieces and builds one Blob of them.
@@ -154,8 +159,8 @@ async function pageSeconds(browser, url = server.url) {
   return seconds;
 }
 
-// The page opened from disk, its capture saved into a file picked in the
-// dialog; timed from the moment the conversion starts.
+// The page opened from disk, its copy to send saved into a file picked in
+// the dialog; timed from the moment the conversion starts.
 // Chromium lets no page write under /dev, so the picked files go to disk.
 const pickedDir = temporaryDirectory('bench-picked');
 let picked = 0;
@@ -181,7 +186,7 @@ async function pickedSeconds(browser) {
   await answerSaveDialog(target);
   const { seconds, state } = await timing;
   if (state !== 'conversion done') throw new Error(`the picked-file conversion ended as ${state}`);
-  if (fs.statSync(target).size !== fs.statSync(reference).size) throw new Error('the picked file is not whole');
+  if (fs.statSync(target).size !== fs.statSync(copyReference).size) throw new Error('the picked file is not whole');
   fs.rmSync(target);
   await page.close();
   return seconds;

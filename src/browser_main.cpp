@@ -22,9 +22,11 @@ std::uint64_t last_copy_held_back = 0;
 }  // namespace
 
 // `keep_user_name` leaves the user name in the copy to send. Without
-// `write_capture` the capture file is made and dropped: a second pass, on
-// the user's demand, for a copy made with another choice or saved where the
-// user picks. Without `write_copy` only the report is made beside the
+// `write_capture` the capture file is made and dropped: for a capture too
+// large for the browser to keep, whose copy goes first into a file the user
+// picks, and for a copy made again with another choice; the copy is then
+// the run's one file, named `out_name`, and a copy that fell short fails
+// the run with trovik-share's line. Without `write_copy` only the report is made beside the
 // capture: for a capture too large for the browser to keep a copy of. With
 // `copy_from_capture`, where the worker keeps the capture file whole beside
 // the copy, the copy's beginning that is the capture's bytes is not written
@@ -47,8 +49,7 @@ extern "C" int trovik_convert(const char* in_name, const char* out_name, int kee
   if (write_copy != 0) consumer = &both;
   trovik::OutputStream* capture = &no_capture;
   if (write_capture != 0) capture = &capture_file;
-  const int status =
-      trovik::convert(in, *capture, in_name, out_name, messages, last_counts, consumer);
+  int status = trovik::convert(in, *capture, in_name, out_name, messages, last_counts, consumer);
   last_copy_complete = false;
   last_copy_held_back = copy.held_back();
   if (write_copy != 0) {
@@ -58,6 +59,10 @@ extern "C" int trovik_convert(const char* in_name, const char* out_name, int kee
     // Joined from the capture, the copy is whole only where the capture is.
     last_copy_complete =
         !copy.failed() && copy_closed && (!from_capture || status == trovik::kExitSuccess);
+    if (write_capture == 0 && !last_copy_complete) {
+      messages.print("Error while writing '%s'\n", out_name);
+      status = trovik::kExitFailure;
+    }
   }
   trovik::MessageText json;
   trovik::print_report_json(report.finish(), json);

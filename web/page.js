@@ -95,14 +95,16 @@
     // TRANSLATORS: part of a file name ("capture-incomplete.pcap"): letters
     // a to z and hyphens only, so that every system takes the name.
     incompleteName: () => C_('file name', 'incomplete'),
-    waiting: () => _('Too large for the browser to keep: choose where to save its capture file'),
-    // TRANSLATORS: the button that opens the dialog to save one capture file.
-    saveAs: () => C_('button', 'Save as…'),
-    saveAsLabel: (name) => _('Save the capture file of {name} as…', { name }),
-    saveAll: () => C_('button', 'Save all in a folder…'),
+    // TRANSLATORS: a dump whose capture is saved in files the user picks:
+    // first the copy that is safe to send, then, if the user wants it, the
+    // exact capture with the login in it.
+    waiting: () => _('Too large for the browser to keep: choose where to save its copy to send first; the exact capture can follow.'),
+    // TRANSLATORS: the button that opens one dialog for a folder, in which
+    // the copies to send of all the dumps that wait are saved.
+    saveAll: () => C_('button', 'Save all copies to send in a folder…'),
     saved: (name) => _('Saved as {name}', { name }),
     savedIncomplete: (name) => _('Saved as {name}, incomplete (only the part converted before the error)', { name }),
-    announceWaiting: (name) => _('{name} needs a place to save its capture file', { name }),
+    announceWaiting: (name) => _('{name} needs a place to save its copy to send', { name }),
     licence: () => _('trovik is free software under the MIT licence. Licence and notices'),
     // TRANSLATORS: {format} is "pcap" or "pcapng".
     captureFile: (format) => _('This file looks like a capture file ({format}) already: Wireshark opens it as it is, without trovik.', { format }),
@@ -254,9 +256,19 @@
     // TRANSLATORS: the button that opens the dialog to save the copy to send.
     sendSave: () => C_('button', 'Save the copy to send as…'),
     sendSaveLabel: (name) => _('Save the copy to send of {name} as…', { name }),
-    sendNote: () => _('It leaves out your password or CHAP response, your user name, and the content of your own traffic: its headers stay, so it still shows who talked to whom.'),
-    sendNoteKept: () => _('It leaves out your password or CHAP response and the content of your own traffic: its headers stay, so it still shows who talked to whom. Your user name stays in it.'),
-    sendNoteTraffic: () => _('It leaves out the content of your own traffic: its headers stay, so it still shows who talked to whom.'),
+    // What the copy to send leaves out, of what the capture holds.
+    // TRANSLATORS: {items} lists what the copy to send leaves out of the
+    // capture, such as "your password, your user name and the content of
+    // your own traffic", joined as your language joins a list.
+    sendNote: (items) => _('It leaves out {items}.', { items }),
+    // TRANSLATORS: the things the copy to send leaves out, each an item of
+    // {items} above.
+    leftPassword: () => C_('left out of the copy to send', 'your password'),
+    leftChap: () => C_('left out of the copy to send', 'your CHAP response'),
+    leftUserName: () => C_('left out of the copy to send', 'your user name'),
+    leftTraffic: () => C_('left out of the copy to send', 'the content of your own traffic'),
+    sendNoteHeaders: () => _('Your traffic\'s headers stay, so it still shows who talked to whom.'),
+    sendNoteKept: () => _('Your user name stays in it.'),
     sendNoteMac: () => _('Its MAC addresses are replaced too, all but the part that names their maker.'),
     keepName: () => _('Keep my user name in the copy (a provider may need it to find the line)'),
     remaking: () => _('Making the copy to send again…'),
@@ -264,8 +276,23 @@
     // TRANSLATORS: said by screen readers; {name} is a dump's file name.
     announceNoCopy: (name) => _('{name}: the copy to send could not be made.', { name }),
     exact: () => _('The exact capture, with all of it:'),
+    // TRANSLATORS: where the capture holds the user's login (user name,
+    // password or CHAP response): the capture that must not be sent.
+    exactLogin: () => _('The exact capture, with all of it, your login included (not to send):'),
+    // TRANSLATORS: the button that opens the dialog to save the exact
+    // capture, after its copy to send was saved.
+    saveExact: () => C_('button', 'Save the exact capture as…'),
+    saveExactLabel: (name) => _('Save the exact capture of {name} as…', { name }),
+    exactSaving: () => _('Saving the exact capture…'),
+    exactNotSaved: () => _('The exact capture could not be saved.'),
+    // TRANSLATORS: said by screen readers; {name} is a dump's file name,
+    // {saved} the name of the file the exact capture went into.
+    announceExactSaved: (name, saved) => _('{name}: the exact capture is saved as {saved}', { name, saved }),
+    announceExactNotSaved: (name) => _('{name}: the exact capture could not be saved.', { name }),
     // TRANSLATORS: said by screen readers after what the capture shows.
-    announceHolds: () => _('It holds your login or your own traffic: the copy to send, offered first, leaves them out.'),
+    announceHoldsLogin: () => _('It holds your login: the copy to send, offered first, leaves it out.'),
+    announceHoldsTraffic: () => _('It holds your own traffic: the copy to send, offered first, leaves out its content.'),
+    announceHoldsBoth: () => _('It holds your login and your own traffic: the copy to send, offered first, leaves out the login and the traffic\'s content.'),
     // TRANSLATORS: said by screen readers; {name} is a dump's file name.
     announceCopy: (name) => _('The new copy to send of {name} is ready', { name }),
   };
@@ -401,6 +428,29 @@
   // A capture that holds nothing of the user's is its own copy to send.
   const holdsAny = (r) => r.holds_login || r.traffic_packets > 0;
 
+  // What the copy to send leaves out, of what this capture holds, and what
+  // it keeps: a note names no secret the capture does not hold.
+  function sendNote(r, keepUserName) {
+    const traffic = r.traffic_packets > 0;
+    const left = [
+      [r.password_plain, 'leftPassword'], [r.chap_response, 'leftChap'],
+      [r.user_name && !keepUserName, 'leftUserName'], [traffic, 'leftTraffic'],
+    ].filter(([held]) => held).map(([, key]) => t(key));
+    const sentences = [];
+    if (left.length > 0) sentences.push(t('sendNote', new Intl.ListFormat(language, { type: 'conjunction' }).format(left)));
+    if (traffic) sentences.push(t('sendNoteHeaders'));
+    if (r.user_name && keepUserName) sentences.push(t('sendNoteKept'));
+    sentences.push(t('sendNoteMac'));
+    return sentences.join(' ');
+  }
+
+  // What the screen reader hears the capture holds: the login, the
+  // user's own traffic, or both.
+  function holdsAnnouncement(r) {
+    if (r.holds_login && r.traffic_packets > 0) return t('announceHoldsBoth');
+    return r.holds_login ? t('announceHoldsLogin') : t('announceHoldsTraffic');
+  }
+
   function announce(text) {
     announcer.textContent = text;
   }
@@ -428,9 +478,11 @@
     cancel.textContent = t('cancel');
     cancel.setAttribute('aria-label', t('cancelLabel', file.name));
     cancel.hidden = c.state !== 'converting' && c.state !== 'waiting';
+    // A capture that goes into files the user picks has its copy to send
+    // saved first: the first file picked never holds the login.
     const save = element.querySelector('.save');
-    save.textContent = t('saveAs');
-    save.setAttribute('aria-label', t('saveAsLabel', file.name));
+    save.textContent = t('sendSave');
+    save.setAttribute('aria-label', t('sendSaveLabel', file.name));
     save.hidden = c.state !== 'waiting';
     const messages = element.querySelector('.messages');
     messages.setAttribute('aria-label', t('messages', file.name));
@@ -451,12 +503,20 @@
     const result = element.querySelector('.result');
     const saved = element.querySelector('.saved');
     const link = element.querySelector('.download');
-    result.hidden = !c.url && !c.savedName;
-    saved.hidden = !c.savedName;
+    // Then the exact capture, into a second file picked.
+    const secondPick = c.picks && c.state === 'done';
+    const saveExact = element.querySelector('.save-exact');
+    saveExact.hidden = !secondPick || c.exacting;
+    saveExact.textContent = t('saveExact');
+    saveExact.setAttribute('aria-label', t('saveExactLabel', file.name));
+    let savedText = '';
+    if (c.exacting) savedText = t('exactSaving');
+    else if (c.savedName) savedText = c.savedWhole ? t('saved', c.savedName) : t('savedIncomplete', c.savedName);
+    else if (c.exactFailed) savedText = t('exactNotSaved');
+    saved.textContent = savedText;
+    saved.hidden = !savedText;
+    result.hidden = !c.url && !savedText && !secondPick;
     link.hidden = !c.url;
-    if (c.savedName) {
-      saved.textContent = c.state === 'done' ? t('saved', c.savedName) : t('savedIncomplete', c.savedName);
-    }
     if (c.url) {
       const incomplete = c.state !== 'done';
       link.download = captureName(file.name, incomplete);
@@ -466,12 +526,13 @@
   }
 
   // What the capture shows and holds of the user's, after a conversion
-  // that went through; where it holds anything, the copy to send comes
-  // first, and the exact capture after it.
+  // that went through; where it holds anything, or where the copy went
+  // first into a picked file, the copy to send comes first, and the exact
+  // capture after it.
   function renderReport(c) {
     const { element, file } = c;
     const r = c.state === 'done' ? c.report : null;
-    const offered = r !== null && holdsAny(r);
+    const offered = r !== null && (holdsAny(r) || c.picks);
     element.querySelector('.report').hidden = !r;
     element.querySelector('.send').hidden = !offered;
     element.querySelector('.exact').hidden = !offered;
@@ -490,7 +551,7 @@
       return item;
     }));
     if (!offered) return;
-    element.querySelector('.exact').textContent = t('exact');
+    element.querySelector('.exact').textContent = r.holds_login ? t('exactLogin') : t('exact');
     const link = element.querySelector('.send-download');
     link.hidden = !c.copyUrl;
     if (c.copyUrl) {
@@ -498,10 +559,10 @@
       link.href = c.copyUrl;
       link.textContent = t('sendDownload', link.download);
     }
-    // A capture saved in a picked file has its copy saved in one too, made
-    // when the user asks.
+    // A copy saved in a picked file is saved again, made again, when the
+    // user asks.
     const save = element.querySelector('.send-save');
-    save.hidden = !c.target || c.remaking;
+    save.hidden = !c.picks || c.remaking;
     save.textContent = t('sendSave');
     save.setAttribute('aria-label', t('sendSaveLabel', file.name));
     const state = element.querySelector('.send-state');
@@ -509,8 +570,7 @@
     const [, shown] = states.find(([when]) => when) ?? [];
     state.hidden = !shown;
     if (shown) state.textContent = t(shown, c.copySaved);
-    const note = !r.holds_login ? 'sendNoteTraffic' : (c.keepUserName ? 'sendNoteKept' : 'sendNote');
-    element.querySelector('.send-note').textContent = `${t(note)} ${t('sendNoteMac')}`;
+    element.querySelector('.send-note').textContent = sendNote(r, c.keepUserName);
     element.querySelector('.keep-row').hidden = !r.user_name;
     element.querySelector('.keep-name').checked = c.keepUserName;
     element.querySelector('.keep-label').textContent = t('keepName');
@@ -562,19 +622,19 @@
     const nothing = state === 'not-dump';
     if (nothing) {
       if (c.url) URL.revokeObjectURL(c.url);
-      Object.assign(c, { url: null, savedName: null, report: null });
+      Object.assign(c, { url: null, savedName: null, copySaved: null, report: null });
     }
     if (state === 'cancelled' || state === 'crashed' || nothing) {
       removeWhenFree(() => forget(c.storeName));
     }
     if (!c.copyUrl) removeWhenFree(() => forget(c.copyStoreName));
-    const { target } = c;
-    if (state !== 'done' && target?.remove) {
+    const { copyTarget } = c;
+    if (state !== 'done' && copyTarget?.remove) {
       // The browser puts a picked file in place only at the close; one the
       // dialog made and nothing filled goes again, and so does the header
       // alone of a file that was no dump.
       removeWhenFree(async () => {
-        if (nothing || (await target.getFile()).size === 0) await target.remove();
+        if (nothing || (await copyTarget.getFile()).size === 0) await copyTarget.remove();
       });
     }
     render(c);
@@ -585,7 +645,7 @@
       // The outcome, what the capture shows, and whether a copy to send
       // comes first, in one announcement: a second would cut the first off.
       const parts = [t(key, c.file.name), verdictText(c.report)];
-      if (holdsAny(c.report)) parts.push(t('announceHolds'));
+      if (holdsAny(c.report)) parts.push(holdsAnnouncement(c.report));
       announce(`${parts[0]}. ${parts.slice(1).join(' ')}`);
     } else {
       announce(t(key, c.file.name));
@@ -652,16 +712,53 @@
       done(null);
     };
     worker.postMessage({
-      file, outName: captureName(file.name, false), copyStoreName: c.copyStoreName, copyTarget, keepUserName,
+      file, outName: captureName(file.name, false, true), copyStoreName: c.copyStoreName, copyTarget, keepUserName,
       capture: false, copy: true,
     });
     render(c);
   }
 
-  function convert(file, keepInMemory) {
+  // The exact capture of a dump whose copy to send went first into a
+  // picked file, written into `target`, a second file picked: a second
+  // pass over the dump that writes no copy.
+  function saveExact(c, target) {
+    const { file } = c;
+    Object.assign(c, { exacting: true, savedName: null, exactFailed: false });
+    const worker = takeWorker();
+    const done = async (status) => {
+      if (!c.exacting) return;
+      worker.terminate();
+      c.exacting = false;
+      // Written into the picked file, which the browser has put in place
+      // if it could: a disk that filled up can leave nothing there.
+      const size = await target.getFile().then((f) => f.size, () => 0);
+      Object.assign(c, { savedName: size > 0 ? target.name : null, savedWhole: status === 0, exactFailed: status !== 0 });
+      if (size === 0 && target.remove) removeWhenFree(() => target.remove());
+      render(c);
+      announce(status === 0 ? t('announceExactSaved', file.name, target.name) : t('announceExactNotSaved', file.name));
+    };
+    worker.onmessage = ({ data }) => {
+      if (data.type === 'need') answerNeed(worker, file, data);
+      else if (data.type === 'done') done(data.status);
+      else if (data.type === 'broken') done(-1);
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      done(-1);
+    };
+    worker.postMessage({
+      file, outName: captureName(file.name, false), target, keepUserName: false, capture: true, copy: false,
+    });
+    render(c);
+  }
+
+  // `picks`: the capture is too large to keep, and goes into files the user
+  // picks, the copy to send first.
+  function convert(file, picks) {
     const element = template.content.firstElementChild.cloneNode(true);
     const c = {
-      file, element, state: 'waiting', read: 0, url: null, worker: null, target: null, savedName: null,
+      file, element, state: 'waiting', read: 0, url: null, worker: null, picks, copyTarget: null,
+      savedName: null, savedWhole: false, exacting: false, exactFailed: false,
       storeName: storeName(), copyStoreName: storeName('-send1'), captureFormat: null, found: null, lost: null,
       report: null, copyUrl: null, copyWorker: null, copyPasses: 1, keepUserName: false, remaking: false,
       copySaved: null, copyFailed: false,
@@ -678,7 +775,7 @@
     });
     element.querySelector('.keep-name').addEventListener('change', (event) => {
       if (c.state !== 'done') return;
-      if (!c.target) {
+      if (!c.picks) {
         remakeCopy(c, event.target.checked);
         return;
       }
@@ -699,6 +796,18 @@
       if (c.state === 'done') remakeCopy(c, c.keepUserName, copyTarget);
     });
     element.querySelector('.save').addEventListener('click', async () => {
+      let copyTarget;
+      try {
+        copyTarget = await window.showSaveFilePicker({
+          suggestedName: captureName(file.name, false, true),
+          types: [{ description: 'pcap', accept: { 'application/vnd.tcpdump.pcap': ['.pcap'] } }],
+        });
+      } catch {
+        return;  // the dialog was closed without a choice
+      }
+      if (c.state === 'waiting') start(c, copyTarget);
+    });
+    element.querySelector('.save-exact').addEventListener('click', async () => {
       let target;
       try {
         target = await window.showSaveFilePicker({
@@ -708,25 +817,29 @@
       } catch {
         return;  // the dialog was closed without a choice
       }
-      if (c.state === 'waiting') start(c, target);
+      if (c.state === 'done' && !c.exacting) saveExact(c, target);
     });
     conversions.push(c);
     list.append(element);
     noneYet.hidden = true;
-    if (keepInMemory) {
-      start(c, null);
-    } else {
+    if (picks) {
       render(c);
       renderSaveAll();
       announce(t('announceWaiting', file.name));
+    } else {
+      start(c, null);
     }
   }
 
-  function start(c, target) {
+  // Converts, keeping the capture and its copy to send; or, where the
+  // capture goes into files the user picks, writing only the copy, into
+  // `copyTarget`, with the report: the exact capture is written in a
+  // second pass, if the user asks, once the report has said what it holds.
+  function start(c, copyTarget) {
     const { file, element } = c;
     c.state = 'converting';
     c.worker = takeWorker();
-    c.target = target;
+    c.copyTarget = copyTarget;
     const messages = element.querySelector('.messages');
     const show = (text) => {
       if (text) messages.append(text);
@@ -743,7 +856,7 @@
       const settle = (state) => whole(data.copyComplete ? data.copy : null).then((kept) => {
         if (!c.worker) return;  // cancelled meanwhile
         if (kept && state === 'done' && holdsAny(c.report)) c.copyUrl = URL.createObjectURL(data.copy);
-        c.copyFailed = !c.target && !c.copyUrl;
+        c.copyFailed = !c.copyUrl;
         finish(c, state === 'done' && c.found === 0 ? 'not-dump' : state);
       });
       if (data.type === 'need') {
@@ -753,13 +866,17 @@
         render(c);
       } else if (data.type === 'broken') {
         finish(c, 'crashed');
-      } else if (!data.output) {
+      } else if (c.picks) {
         // Written into the picked file, which the browser has put in place
-        // if it could: a disk that filled up can leave nothing there.
-        target.getFile().then((f) => f.size, () => 0).then((size) => {
+        // if it could: a disk that filled up can leave nothing there. A
+        // copy that fell short is shown where the capture's result goes.
+        copyTarget.getFile().then((f) => f.size, () => 0).then((size) => {
           if (!c.worker) return;  // cancelled meanwhile
-          c.savedName = size > 0 ? target.name : null;
-          settle(data.status === 0 ? 'done' : 'failed');
+          const complete = data.status === 0 && data.copyComplete;
+          if (size > 0 && complete) c.copySaved = copyTarget.name;
+          if (size > 0 && !complete) c.savedName = copyTarget.name;
+          if (!complete) finish(c, 'failed');
+          else finish(c, c.found === 0 ? 'not-dump' : 'done');
         });
       } else {
         whole(data.output).then((kept) => {
@@ -782,11 +899,9 @@
     };
     render(c);
     renderSaveAll();
-    // A capture too large for the browser to keep goes into a picked file,
-    // and so will its copy, made when the user asks.
     c.worker.postMessage({
-      file, outName: captureName(file.name, false), storeName: c.storeName, target, copyStoreName: c.copyStoreName,
-      keepUserName: false, capture: true, copy: !target,
+      file, outName: captureName(file.name, false, c.picks), storeName: c.storeName, copyStoreName: c.copyStoreName,
+      copyTarget, keepUserName: false, capture: !c.picks, copy: true,
     });
     announce(t('started', file.name));
   }
@@ -812,7 +927,7 @@
       return;
     }
     for (const c of conversions.filter((w) => w.state === 'waiting')) {
-      const name = await freeName(directory, captureName(c.file.name, false));
+      const name = await freeName(directory, captureName(c.file.name, false, true));
       start(c, await directory.getFileHandle(name, { create: true }));
     }
   });
@@ -824,7 +939,7 @@
       // The copy to send is kept beside the capture, as large as it at most.
       const keepInMemory = stored || !canPick || inMemory + 2 * file.size <= memoryBudget;
       if (keepInMemory && !stored) inMemory += 2 * file.size;
-      convert(file, keepInMemory);
+      convert(file, !keepInMemory);
     }
   }
 

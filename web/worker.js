@@ -7,9 +7,10 @@
 // front of this script. The page posts {file, outName, storeName, target,
 // copyStoreName, copyTarget, keepUserName, capture, copy} once: target and
 // copyTarget files the user picked to save the capture and the copy to send
-// in, or none; capture and copy whether to make them (a second pass makes
-// only the copy, and a capture saved in a picked file, too large to keep a
-// copy of beside it, is made without). The worker answers with
+// in, or none; capture and copy whether to make them (a capture too large
+// for the browser to keep is made first as its copy alone, into a picked
+// file, and its exact capture, where asked for, alone in a second pass; a
+// copy made again is made alone too). The worker answers with
 //   {type: 'need', at, size}               for the dump's next bytes: the page
 //                                          answers {type: 'piece', at, buffer},
 //   {type: 'progress', read, text}         as it reads the dump,

@@ -120,6 +120,15 @@ export function answerSaveDialog(file) {
   return answerDialog('ctrl+a', file);
 }
 
+// Saves under the name the dialog suggests, in `folder`: the folder typed
+// before the name the page gave the dialog, which is left as it is, so
+// that the file's name is the one suggested. The folder must hold no file:
+// GTK offers to complete the typed folder with its files' names, in a
+// list that the click on Save would only close.
+export function answerSaveDialogIn(folder) {
+  return answerDialog('Home', `${folder}/`);
+}
+
 // The folder dialog, then the browser's own question whether the page may
 // edit files there, answered Allow (the button after the default, Don't
 // Allow).
@@ -132,11 +141,12 @@ export async function answerFolderDialog(folder) {
 }
 
 // The peak JavaScript heaps of the page and of its workers, and the peak
-// WebAssembly memory, sampled every 100 ms until no conversion is under way.
-export async function peakMemory(page) {
+// WebAssembly memory, sampled every 100 ms until no conversion is under
+// way, or until `busy`, evaluated in the page, says that nothing is.
+export async function peakMemory(page, busy = () => document.querySelector('.conversion.converting') !== null) {
   const peak = { page: 0, worker: 0, wasm: 0 };
   for (;;) {
-    const done = !(await page.$('.conversion.converting'));
+    const done = !(await page.evaluate(busy));
     peak.page = Math.max(peak.page, (await page.metrics()).JSHeapUsedSize);
     for (const worker of page.workers()) {
       try {
@@ -230,6 +240,7 @@ export async function conversions(page, count, timeout = 60000) {
       download: link ? link.download : null,
       label: link ? link.textContent : null,
       saved: saved ? saved.textContent : null,
+      copySaved: element.querySelector('.send:not([hidden]) .send-state:not([hidden])')?.textContent ?? null,
       hint: element.querySelector('.capture-hint:not([hidden])')?.textContent ?? null,
       outcome: element.querySelector('.outcome:not([hidden])')?.textContent ?? null,
       report: !element.querySelector('.report').hidden,

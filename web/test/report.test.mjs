@@ -4,10 +4,13 @@
 
 // What a capture shows and the copy that is safe to send, on the page, in
 // Chromium and Firefox and in every language: the verdict and what the
-// capture holds of the user's, told and announced in the page's language;
-// where it holds a login or traffic, the copy to send offered first, byte
-// for byte what trovik-share writes, and the exact capture after it, byte
-// for byte what trovik writes; the copy made again with the user name kept.
+// capture holds of the user's, told and announced in the page's language,
+// the login, the traffic or both as the capture holds them; where it holds
+// a login or traffic, the copy to send offered first, byte for byte what
+// trovik-share writes, with a note that names only the secrets the capture
+// holds (a PAP dial-in's password, a CHAP login's response), and the exact
+// capture after it, marked as holding the login, byte for byte what trovik
+// writes; the copy made again with the user name kept.
 // The dumps are laid out here from frames; what the page must say is taken
 // from trovik-share's report of the same dump and the PO files' texts.
 import assert from 'node:assert/strict';
@@ -164,9 +167,18 @@ test('the dumps laid out here are what the tests need them to be', () => {
   assert.ok(shared > echo.length * stretchEchoes, 'the copy with the login midway does not begin as the capture');
 });
 
-// What the page must show of each dump in `language`: the verdict, and the
+// Texts of the copy to send's note, and of the exact capture's mark.
+const leftOut = (l, id) => text(l, { context: 'left out of the copy to send', id });
+const macNote = (l) => text(l, { id: 'Its MAC addresses are replaced too, all but the part that names their maker.' });
+const headersNote = (l) => text(l, { id: 'Your traffic\'s headers stay, so it still shows who talked to whom.' });
+const exactLogin = (l) => text(l, { id: 'The exact capture, with all of it, your login included (not to send):' });
+
+// What the page must show of each dump in `language`: the verdict, the
 // lines of what the capture holds (the traffic's size as the page's
-// language writes it, so matched loosely).
+// language writes it, so matched loosely), what the screen reader hears it
+// holds, and what the copy to send leaves out of it: the secret it holds,
+// and none it does not, in a list joined as the browser joins one in that
+// language, `list`.
 const cases = [
   {
     expected: dialIn,
@@ -178,6 +190,14 @@ const cases = [
       text(l, { id: '{n} packet of your own traffic ({size})', plural: '{n} packets of your own traffic ({size})',
         n: r.traffic_packets }),
     ],
+    holds: (l) => text(l, { id: 'It holds your login and your own traffic: the copy to send, offered first, leaves out the login and the traffic\'s content.' }),
+    note: async (l, list) => [
+      text(l, { id: 'It leaves out {items}.' }, {
+        items: await list([leftOut(l, 'your password'), leftOut(l, 'your user name'),
+          leftOut(l, 'the content of your own traffic')]),
+      }),
+      headersNote(l), macNote(l),
+    ].join(' '),
   },
   {
     expected: rejected,
@@ -187,6 +207,12 @@ const cases = [
       text(l, { id: 'Your user name: {name}' }, { name: r.user_name }),
       text(l, { id: 'The CHAP response made from your password, from which the password can be guessed offline' }),
     ],
+    holds: (l) => text(l, { id: 'It holds your login: the copy to send, offered first, leaves it out.' }),
+    note: async (l, list) => [
+      text(l, { id: 'It leaves out {items}.' },
+        { items: await list([leftOut(l, 'your CHAP response'), leftOut(l, 'your user name')]) }),
+      macNote(l),
+    ].join(' '),
   },
   {
     expected: unanswered,
@@ -209,6 +235,7 @@ function shownReport(page, index) {
       links: [...element.querySelectorAll('a, input')].filter(visible)
         .map((e) => [e.className, e.download ?? null, e.textContent]),
       note: visible(element.querySelector('.send-note')) ? element.querySelector('.send-note').textContent : null,
+      exact: visible(element.querySelector('.exact')) ? element.querySelector('.exact').textContent : null,
     };
   }, index);
 }
@@ -236,7 +263,10 @@ for (const browserName of browserNames) {
         for (const language of languages) {
           const { page, log } = await openPage(browser, fileUrl());
           await page.select('#language', language);
-          for (const [index, { expected, verdict, holdings }] of cases.entries()) {
+          // A list as the browser joins one in the page's language.
+          const list = (items) => page.evaluate((l, all) => new Intl.ListFormat(l, { type: 'conjunction' }).format(all),
+            language, items);
+          for (const [index, { expected, verdict, holdings, holds, note }] of cases.entries()) {
             const { report } = expected;
             await choose(page, expected.dump);
             const [shown] = (await conversions(page, index + 1)).slice(index);
@@ -255,8 +285,7 @@ for (const browserName of browserNames) {
             const converted = text(language, { context: 'announcement', id: '{name} converted' },
               { name: path.basename(expected.dump) });
             const holdsAny = report.holds_login || report.traffic_packets > 0;
-            const heard = [`${converted}.`, got.verdict,
-              ...(holdsAny ? [text(language, { id: 'It holds your login or your own traffic: the copy to send, offered first, leaves them out.' })] : [])];
+            const heard = [`${converted}.`, got.verdict, ...(holdsAny ? [holds(language)] : [])];
             assert.equal(await page.evaluate(announcement), heard.join(' '), where);
 
             const exactName = `${stem(expected.dump)}.pcap`;
@@ -266,10 +295,8 @@ for (const browserName of browserNames) {
               assert.deepEqual(got.links.map(([kind]) => kind), ['send-download', 'keep-name', 'download'], where);
               assert.deepEqual(got.links[0].slice(1),
                 [copyName, text(language, { id: 'Download the copy to send, {name}' }, { name: copyName })], where);
-              assert.equal(got.note, [
-                text(language, { id: 'It leaves out your password or CHAP response, your user name, and the content of your own traffic: its headers stay, so it still shows who talked to whom.' }),
-                text(language, { id: 'Its MAC addresses are replaced too, all but the part that names their maker.' }),
-              ].join(' '), where);
+              assert.equal(got.note, await note(language, list), where);
+              assert.equal(got.exact, exactLogin(language), where);
               const copy = await download(page, index, downloads, copyName, 120000, '.send-download');
               assert.ok(fs.readFileSync(copy).equals(expected.copy), `${where}: the copy to send differs from trovik-share's`);
               fs.rmSync(copy);
@@ -339,8 +366,8 @@ for (const browserName of browserNames) {
       await page.waitForFunction((name) => document.getElementById('announcer').textContent === name,
         { polling: 50, timeout: 30000 }, `The new copy to send of ${path.basename(dialIn.dump)} is ready`);
       const got = await shownReport(page, 0);
-      assert.equal(got.note, 'It leaves out your password or CHAP response and the content of your own traffic: '
-        + 'its headers stay, so it still shows who talked to whom. Your user name stays in it. '
+      assert.equal(got.note, 'It leaves out your password and the content of your own traffic. '
+        + 'Your traffic\'s headers stay, so it still shows who talked to whom. Your user name stays in it. '
         + 'Its MAC addresses are replaced too, all but the part that names their maker.');
       const copy = await download(page, 0, downloads, copyName, 120000, '.send-download');
       assert.ok(fs.readFileSync(copy).equals(dialIn.kept), 'the copy with the user name differs from trovik-share\'s');
