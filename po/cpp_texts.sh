@@ -4,19 +4,27 @@
 #
 # SPDX-License-Identifier: MIT
 
-# Writes the texts of one C++ source in every language of po/LINGUAS as a
+# Writes the texts of C++ sources in every language of po/LINGUAS as a
 # C++ table (open_texts.hpp's kLanguages), for a program that carries its
 # translations in itself: each language with its Plural-Forms expression,
-# which is C, as a function, and each translated text of the source with
-# its forms. Untranslated and fuzzy texts are left out, as gettext leaves
-# them: the program shows their English. With gettext's msgattrib, msggrep
-# and msgexec.
+# which is C, as a function, and each translated text of the sources with
+# its forms, a text that more than one of them has once. Untranslated and
+# fuzzy texts are left out, as gettext leaves them: the program shows their
+# English. With gettext's msgattrib, msggrep and msgexec.
 #
-#   cpp_texts.sh PO_DIR SOURCE OUTPUT     (SOURCE as po/ names it: src/open_texts.cpp)
+#   cpp_texts.sh PO_DIR SOURCE... OUTPUT
+#
+# Each SOURCE as po/ names it: src/open_texts.cpp src/report_causes.cpp.
 set -euo pipefail
+if [ $# -lt 3 ]; then
+  echo "usage: cpp_texts.sh PO_DIR SOURCE... OUTPUT" >&2
+  exit 2
+fi
 po=$(cd "$1" && pwd)
-source=$2
-output=$3
+sources=("${@:2:$#-2}")
+output=${!#}
+locations=()
+for source in "${sources[@]}"; do locations+=(--location="$source"); done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -25,7 +33,7 @@ trap 'rm -rf "$work"' EXIT
 # msgid_plural, msgstr. The header is a line of its own: header, its
 # plural expression.
 records() {
-  msgattrib --translated --no-fuzzy "$1" | msggrep --location="$source" |
+  msgattrib --translated --no-fuzzy "$1" | msggrep "${locations[@]}" |
     msgexec -i - sh -c '
       escape() { printf "%s" "$1" | sed -e "s/\\\\/\\\\\\\\/g" -e "s/\"/\\\\\"/g" -e "s/\t/\\\\t/g" |
         awk "NR > 1 { printf \"\\\\n\" } { printf \"%s\", \$0 }"; }
@@ -40,7 +48,7 @@ records() {
 }
 
 {
-  printf '// Made by po/cpp_texts.sh from po/ for %s: not to be edited.\n' "$source"
+  printf '// Made by po/cpp_texts.sh from po/ for %s: not to be edited.\n' "${sources[*]}"
   printf '#include "open_texts.hpp"\n\nnamespace trovik {\n\nnamespace {\n\n'
   languages=()
   for language in $(grep -v -e '^#' -e '^$' "$po/LINGUAS"); do

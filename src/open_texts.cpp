@@ -4,12 +4,16 @@
 
 // The texts are marked as gettext marks them, catalog.gettext("...") and
 // catalog.ngettext("...", "...", n), for po/make_pot.sh to find: the ones the
-// desktop launcher has too are one message in po/ for both.
+// desktop launcher has too are one message in po/ for both. What a capture
+// shows is said in the report's own English (src/report_causes.cpp), looked
+// up in po/ as it is.
 #include "open_texts.hpp"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+
+#include "report_format.hpp"
 
 namespace trovik {
 
@@ -70,15 +74,35 @@ std::string login_text(const Catalog& catalog, const Outcome& outcome) {
               {{"copy", outcome.copy}});
 }
 
+// What the capture shows, as the report says it: why its last dial-in
+// attempt ended as it did, after how many attempts where there were more,
+// and what to try next. The cause reads as what happened, so it is the
+// verdict's sentence itself, not a second sentence saying the same.
+std::string verdict_text(const Catalog& catalog, const Report& report) {
+  const Advice advice = report_advice(report);
+  std::string verdict = catalog.gettext(advice.cause);
+  if (report.attempt_count > 1) {
+    // TRANSLATORS: {verdict} says why the last of the router's {n}
+    // attempts to connect ended as it did, such as "Nobody answered the
+    // router's calls."
+    verdict = fill(
+        catalog.ngettext("{verdict} That was after {n} attempt.",
+                         "{verdict} That was after {n} attempts.", count(report.attempt_count)),
+        {{"verdict", verdict}, {"n", number(report.attempt_count)}});
+  }
+  return verdict + "\n" + catalog.gettext(advice.next_step);
+}
+
 Told converted(const Catalog& catalog, const Outcome& outcome) {
   Told told;
   told.text = fill(catalog.gettext("{name} is converted into {capture}."),
                    {{"name", outcome.name}, {"capture", outcome.capture}}) +
-              "\n" + counts(catalog, outcome.counts);
+              "\n" + counts(catalog, outcome.counts) + "\n\n" +
+              verdict_text(catalog, outcome.report);
   const bool damaged = outcome.counts.lost != 0;
   // One window says all there is to know before the capture opens: the
-  // damaged packets, and the login, which must never reach a forum, with
-  // the name of the copy to send instead.
+  // damaged packets, what the capture shows, and the login, which must
+  // never reach a forum, with the name of the copy to send instead.
   if (outcome.report.holds_login()) {
     told.level = Level::warning;
     told.text += "\n\n" + login_text(catalog, outcome);

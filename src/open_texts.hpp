@@ -6,7 +6,9 @@
 // the outcome in plain words from the run's counts and report, in the
 // user's language. The texts are the desktop launcher's
 // (packaging/linux/trovik-page.in), so that po/ translates them once for
-// both; their placeholders are the page's, written {name}.
+// both; their placeholders are the page's, written {name}. What the capture
+// shows is the report's own English (src/report_causes.cpp), which both
+// look up in po/ too.
 #pragma once
 
 #include <cstddef>
@@ -38,8 +40,8 @@ struct Language {
   std::size_t text_count;
 };
 
-// Every language of po/ with the texts trovik-open shows, made from the PO
-// files at build time (po/cpp_texts.sh).
+// Every language of po/ with the texts trovik-open shows, its own and the
+// report's, made from the PO files at build time (po/cpp_texts.sh).
 extern const Language kLanguages[];
 extern const std::size_t kLanguageCount;
 

@@ -14,9 +14,10 @@
 # Wireshark's; chosen for the double-click, trovik gives the capture. Beside
 # the capture goes the copy to send, trovik-share's. In English and in
 # French, the user reads the outcome in plain words in the desktop's
-# language, before the capture opens: a good dump's packets, a damaged
-# one, a file that is no dump, a folder trovik cannot write, a PAP
-# dial-in's login with the copy to send instead. The menu entry alone opens
+# language, before the capture opens: a good dump's packets and what it
+# shows, a damaged one, a file that is no dump, a folder trovik cannot
+# write, a PAP dial-in's login with the copy to send instead, and a login
+# rejected twice, told after its two attempts. The menu entry alone opens
 # the page, in the desktop's language. Those applications and the dialog are stand-ins that note
 # what they were given. The dump's icon is one the installed theme holds. Run
 # under xvfb-run as a normal user, with trovik's package installed, on a
@@ -134,23 +135,39 @@ packet() {
   bytes "$frame 64736c $(printf '00%.0s' {1..13})"
 }
 router=00040e000002 server=001a4f000001 everyone=ffffffffffff
-# The dial-in's discovery, which alone is a good dump with nothing of the user's.
-discovery() {
-  printf '\x00%.0s' {1..128}
+# A call, the offer and the session $1 confirmed.
+calls() {
   packet $everyone $router 8863 09 0000 '0101 0000'
   packet $router $server 8863 07 0000 '0101 0000 0102 0004 69737031'
   packet $server $router 8863 19 0000 '0101 0000'
-  packet $router $server 8863 65 1234 '0101 0000'
+  packet $router $server 8863 65 "$1" '0101 0000'
 }
+# The dial-in's discovery, which alone is a good dump with nothing of the user's.
+discovery() {
+  printf '\x00%.0s' {1..128}
+  calls 1234
+}
+# Authenticate-Request for "alice" with "secret" in session $1.
+pap_login() { packet $server $router 8864 00 "$1" 'c023 01 01 0011 05 616c696365 06 736563726574'; }
 {
   discovery
-  # Authenticate-Request for "alice" with "secret", and the server's Ack.
-  packet $server $router 8864 00 1234 'c023 01 01 0011 05 616c696365 06 736563726574'
+  # The login, and the server's Ack.
+  pap_login 1234
   packet $router $server 8864 00 1234 'c023 02 01 0005 00'
   # A ping of the user's, with 17 bytes of their own after its headers.
   packet $server $router 8864 00 1234 '0021 4500002d 00004000 40010000 0a000002 0a000001
     08000000 00010001 6d79206f776e2064617461206865726521'
 } >"$work/login.avm"
+# The login rejected with "denied" (Authenticate-Nak), and the router
+# calling again into a second session, rejected there too.
+{
+  discovery
+  pap_login 1234
+  packet $router $server 8864 00 1234 'c023 03 01 000b 06 64656e696564'
+  calls 1235
+  pap_login 1235
+  packet $router $server 8864 00 1235 'c023 03 01 000b 06 64656e696564'
+} >"$work/retry.avm"
 launch "$work/login.avm"
 given captures "$work/login.pcap" 1 "Open With > trovik did not open the login's capture"
 converted "$work/login.avm" "$work/login.pcap" "$work/login-to-send.pcap"
@@ -193,10 +210,13 @@ outcome() {
 converted_as='{name} is converted into {capture}.'
 garbage=$(trovik "$dump" "$work/again.pcap" | grep 'Have to invalidate')
 packets='{n} packet converted|{n} packets converted'
-# A good dump (the PAP dial-in's discovery alone), the example with its
-# damaged packet, a text file given a dump's name, a dump in a folder the
-# user may not write (nothing may be written there), and the PAP dial-in,
-# whose login the dialog names with the copy to send instead.
+# A good dump (the PAP dial-in's discovery alone), whose one attempt is
+# told with no count of attempts, the example with its damaged packet, a
+# text file given a dump's name, a dump in a folder the user may not write
+# (nothing may be written there), the PAP dial-in, whose login the dialog
+# names with the copy to send instead, and the login rejected twice, told
+# by its last attempt after both. What a capture shows is the report's
+# English, which the launcher looks up in the catalogue as it is.
 language=${LANG-}
 for LANG in C.UTF-8 fr_FR.UTF-8; do
   export LANG
@@ -208,11 +228,14 @@ for LANG in C.UTF-8 fr_FR.UTF-8; do
   cp "$dump" "$at/damaged.avm"
   cp "$dump" "$at/readonly/dump.avm"
   cp "$work/login.avm" "$at/login.avm"
+  cp "$work/retry.avm" "$at/retry.avm"
   echo 'FRITZ!Box 7590, line 2: ask the provider on Monday' >"$at/notes.avm"
   chmod a-w "$at/readonly"
   [ ! -w "$at/readonly" ] || fail "run this as a user who cannot write a read-only folder"
   outcome good.avm yes "--notification --text=$(say "$converted_as" name=good.avm capture=good.pcap)" \
-    "$(say "$packets" 4 n=4)"
+    "$(say "$packets" 4 n=4)" \
+    "$(say 'A session began, but the connection had not come up when the capture ended.')" \
+    "$(say 'Capture for longer: from before the router dials until it is online or gives up.')"
   outcome damaged.avm yes "--warning --title=trovik --text=$(say "$converted_as" name=damaged.avm capture=damaged.pcap)" \
     "$(say '{found}, {invalidated}' found="$(say "$packets" 8 n=8)" \
       invalidated="$(say '{n} of them damaged, kept as an empty record|{n} of them damaged, kept as empty records' 1 n=1)")" \
@@ -229,6 +252,12 @@ for LANG in C.UTF-8 fr_FR.UTF-8; do
     "$(say '{capture} holds your login.' capture=login.pcap)" "- $(say 'Your user name')" \
     "- $(say 'Your password, in plain text')" "- $(say '{n} packet of your own traffic|{n} packets of your own traffic' 1 n=1)" \
     "$(say 'To send the capture to someone, send {copy} instead: it leaves these out.' copy=login-to-send.pcap)"
+  outcome retry.avm yes "--warning --title=trovik --text=$(say "$converted_as" name=retry.avm capture=retry.pcap)" \
+    "$(say "$packets" 12 n=12)" \
+    "$(say '{verdict} That was after {n} attempt.|{verdict} That was after {n} attempts.' 2 \
+      verdict="$(say "The provider's server refused the login.")" n=2)" \
+    "$(say "Check the user name and the password against your provider's login data, character for character, with any prefix or suffix it asks for.")" \
+    "$(say '{capture} holds your login.' capture=retry.pcap)"
   if [ -e "$at/notes.pcap" ] || [ -e "$at/notes-to-send.pcap" ]; then
     fail "$LANG: a file with no packet left a capture behind"
   fi
@@ -257,5 +286,6 @@ icon=$(gio info -a standard::icon "$dump" | sed -n 's/^ *standard::icon: \([^,]*
 compgen -G "/usr/share/icons/hicolor/*/mimetypes/$icon.*" >/dev/null ||
   fail "a dump's icon is '$icon', which the icon theme lacks"
 echo "the desktop opened '$name' in Wireshark, Open With > trovik its capture and the copy to send (the double-click staying Wireshark's)," \
-  "a PAP dial-in's; dialogs told each outcome in English and French, the menu entry opened the page in French," \
+  "a PAP dial-in's; dialogs told each outcome in English and French, a login rejected twice by its last attempt after both," \
+  "the menu entry opened the page in French," \
   "and a dump shows the $icon icon"

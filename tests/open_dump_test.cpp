@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -282,13 +283,20 @@ TEST(Tell, SaysEachOutcomeInPlainWords) {
   }
 }
 
+// What a capture with no attempt shows, as the outcome says it.
+constexpr const char* kNoDialIn =
+    "The capture holds no dial-in: no call, no session, no login.\n"
+    "Start the capture first, then have the router connect again, so that the capture holds the "
+    "whole dial-in.";
+
 TEST(Tell, ConvertedSaysTheCountsAndTheLogin) {
   const Catalog english;
   Outcome plain = outcome_of(Result::converted);
   plain.counts.found = 1;
   Told told = tell(english, plain);
   EXPECT_EQ(told.level, Level::info);
-  EXPECT_EQ(told.text, "x.avm is converted into x.pcap.\n1 packet converted");
+  EXPECT_EQ(told.text,
+            std::string("x.avm is converted into x.pcap.\n1 packet converted\n\n") + kNoDialIn);
   EXPECT_EQ(told.details, "");
 
   Outcome damaged = plain;
@@ -296,8 +304,9 @@ TEST(Tell, ConvertedSaysTheCountsAndTheLogin) {
   told = tell(english, damaged);
   EXPECT_EQ(told.level, Level::warning);
   EXPECT_EQ(told.text,
-            "x.avm is converted into x.pcap.\n8 packets converted, 2 of them damaged, kept as "
-            "empty records");
+            std::string("x.avm is converted into x.pcap.\n8 packets converted, 2 of them damaged, "
+                        "kept as empty records\n\n") +
+                kNoDialIn);
   EXPECT_EQ(told.details, "trovik's lines\n");
 
   Outcome login = plain;
@@ -308,12 +317,114 @@ TEST(Tell, ConvertedSaysTheCountsAndTheLogin) {
   told = tell(english, login);
   EXPECT_EQ(told.level, Level::warning);
   EXPECT_EQ(told.text,
-            "x.avm is converted into x.pcap.\n9 packets converted\n\n"
-            "x.pcap holds your login.\nWhat it holds of yours:\n- Your user name\n"
-            "- Your password, in plain text\n- 1 packet of your own traffic\n\n"
-            "To send the capture to someone, send x-to-send.pcap instead: it leaves these out.");
+            std::string("x.avm is converted into x.pcap.\n9 packets converted\n\n") + kNoDialIn +
+                "\n\nx.pcap holds your login.\nWhat it holds of yours:\n- Your user name\n"
+                "- Your password, in plain text\n- 1 packet of your own traffic\n\n"
+                "To send the capture to someone, send x-to-send.pcap instead: it leaves these "
+                "out.");
   // Undamaged, the details would only repeat the counts.
   EXPECT_EQ(told.details, "");
+}
+
+Attempt attempt_of(Verdict verdict, Side ended_by = Side::unknown) {
+  Attempt attempt;
+  attempt.verdict = verdict;
+  attempt.ended = verdict == Verdict::ended;
+  attempt.ended_by = ended_by;
+  return attempt;
+}
+
+// A report of the attempts kept, `count` of them in the capture.
+Report report_of(const std::vector<Attempt>& kept, std::int64_t count) {
+  Report report;
+  report.attempts = kept;
+  report.attempt_count = count;
+  report.attempts_left_out = count - static_cast<std::int64_t>(kept.size());
+  if (!kept.empty()) report.verdict = kept.back().verdict;
+  return report;
+}
+
+TEST(Tell, ConvertedSaysHowTheLastAttemptWentAndWhatToTry) {
+  const Catalog english;
+  const struct {
+    const char* what;
+    std::vector<Attempt> kept;
+    std::int64_t count;
+    const char* shows;
+  } cases[] = {
+      {"one attempt, up",
+       {attempt_of(Verdict::connected)},
+       1,
+       "The router's connection was up.\n"
+       "Nothing to do for the dial-in: if something still fails, look beyond it, at the name "
+       "servers or the devices behind the router."},
+      {"up, then no answer",
+       {attempt_of(Verdict::connected), attempt_of(Verdict::no_answer)},
+       2,
+       "Nobody answered the router's calls. That was after 2 attempts.\n"
+       "Check that the DSL line is synchronised, and whether your provider needs a VLAN ID set in "
+       "the router (some need VLAN 7)."},
+      {"the login rejected last of three",
+       {attempt_of(Verdict::no_answer), attempt_of(Verdict::no_session),
+        attempt_of(Verdict::login_rejected)},
+       3,
+       "The provider's server refused the login. That was after 3 attempts.\n"
+       "Check the user name and the password against your provider's login data, character for "
+       "character, with any prefix or suffix it asks for."},
+      {"ended by the server after a rejected login",
+       {attempt_of(Verdict::login_rejected), attempt_of(Verdict::ended, Side::server)},
+       2,
+       "The provider's server ended the connection. That was after 2 attempts.\n"
+       "If it happens again and again, ask your provider why, quoting the server's message and the "
+       "time."},
+      // The count is the capture's, with the attempts left out of the report.
+      {"many, most left out",
+       {attempt_of(Verdict::no_answer), attempt_of(Verdict::no_session)},
+       250,
+       "An access server answered, but no session was set up. That was after 250 attempts.\n"
+       "Clear any service name in the router's internet settings, or set the one your provider "
+       "gives; if that does not help, ask your provider."},
+  };
+  for (const auto& c : cases) {
+    Outcome outcome = outcome_of(Result::converted);
+    outcome.counts.found = 4;
+    outcome.report = report_of(c.kept, c.count);
+    const Told told = tell(english, outcome);
+    EXPECT_EQ(told.level, Level::info) << c.what;
+    EXPECT_EQ(told.text,
+              std::string("x.avm is converted into x.pcap.\n4 packets converted\n\n") + c.shows)
+        << c.what;
+  }
+}
+
+// The report's English looked up in the language: a cause translated, its
+// next step not yet, and the attempts' count in the language's forms.
+const char* const kNobody[] = {"Personne."};
+const char* const kAfter[] = {"{verdict} ({n}, one)", "{verdict} ({n}, few)",
+                              "{verdict} ({n}, many)"};
+const TranslatedText kVerdictTexts[] = {
+    {"Nobody answered the router's calls.", nullptr, kNobody, 1},
+    {"{verdict} That was after {n} attempt.", "{verdict} That was after {n} attempts.", kAfter, 3},
+};
+const Language kVerdictLanguage = {"xx", three_forms, kVerdictTexts, 2};
+
+TEST(Tell, SaysWhatTheCaptureShowsInTheUsersLanguage) {
+  const Catalog other(&kVerdictLanguage);
+  const struct {
+    std::int64_t count;
+    const char* verdict;
+  } cases[] = {{1, "Personne."}, {3, "Personne. (3, few)"}, {7, "Personne. (7, many)"}};
+  for (const auto& c : cases) {
+    Outcome outcome = outcome_of(Result::converted);
+    outcome.counts.found = 4;
+    outcome.report = report_of({attempt_of(Verdict::no_answer)}, c.count);
+    const std::string text = tell(other, outcome).text;
+    EXPECT_EQ(text.substr(text.find("\n\n") + 2),
+              std::string(c.verdict) +
+                  "\nCheck that the DSL line is synchronised, and whether your provider needs a "
+                  "VLAN ID set in the router (some need VLAN 7).")
+        << c.count;
+  }
 }
 
 TEST(ShownText, PutsTheDetailsBelowUnderTheirHeadingCut) {
@@ -434,6 +545,66 @@ TEST_F(OpenDump, LeavesNothingOfWhatIsNoDumpOrCannotBeRead) {
     EXPECT_FALSE(desktop_.told_[0].details.empty()) << c.what;
   }
   EXPECT_TRUE(desktop_.opened_.empty());
+}
+
+// The frames of the fixture `name`; none, failing the test, where there is no such fixture.
+ppp_fixtures::Frames fixture_frames(const std::string& name) {
+  const std::vector<ppp_fixtures::Fixture> fixtures = ppp_fixtures::all_fixtures();
+  const auto found =
+      std::find_if(fixtures.begin(), fixtures.end(),
+                   [&name](const ppp_fixtures::Fixture& fixture) { return name == fixture.name; });
+  return found != fixtures.end() ? found->frames : ppp_fixtures::Frames();
+}
+
+// The paragraph `n` of a text, from 0, its paragraphs apart by an empty line.
+std::string paragraph(const std::string& text, std::size_t n) {
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < n && begin != std::string::npos; ++i) {
+    begin = text.find("\n\n", begin);
+    if (begin != std::string::npos) begin += 2;
+  }
+  if (begin == std::string::npos) return std::string();
+  return text.substr(begin, text.find("\n\n", begin) - begin);
+}
+
+// Dumps of the fixtures one after the other, or of one holding several
+// attempts: the window's second paragraph tells the last attempt's verdict,
+// after how many there were.
+TEST_F(OpenDump, TellsTheLastOfSeveralAttempts) {
+  const struct {
+    const char* what;
+    std::vector<const char*> fixtures;
+    const char* shows;
+  } cases[] = {
+      {"an offer with no session, then a login rejected",
+       {"no-session", "pap-rejected"},
+       "The provider's server refused the login. That was after 2 attempts.\n"
+       "Check the user name and the password against your provider's login data, character for "
+       "character, with any prefix or suffix it asks for."},
+      {"a line lost, then connected again",
+       {"echo-lost-then-redial"},
+       "The router's connection was up. That was after 2 attempts.\n"
+       "Nothing to do for the dial-in: if something still fails, look beyond it, at the name "
+       "servers or the devices behind the router."},
+      {"one login rejected",
+       {"pap-rejected"},
+       "The provider's server refused the login.\n"
+       "Check the user name and the password against your provider's login data, character for "
+       "character, with any prefix or suffix it asks for."},
+  };
+  for (const auto& c : cases) {
+    ppp_fixtures::Frames frames;
+    for (const char* fixture : c.fixtures) ppp_fixtures::add(frames, fixture_frames(fixture));
+    write("retried.avm", ppp_fixtures::dump_of(frames));
+    desktop_.told_.clear();
+    ASSERT_TRUE(open_dump(path("retried.avm"), folder_, desktop_, english_)) << c.what;
+    ASSERT_EQ(desktop_.told_.size(), 1U) << c.what;
+    const std::string& text = desktop_.told_[0].text;
+    EXPECT_EQ(paragraph(text, 1), c.shows) << c.what << ":\n" << text;
+    // The login, which each holds, follows it.
+    EXPECT_EQ(paragraph(text, 2).rfind("retried.pcap holds your login.\n", 0), 0U) << c.what;
+    for (const char* made : {"retried.pcap", "retried-to-send.pcap"}) fs::remove(path(made));
+  }
 }
 
 TEST_F(OpenDump, SaysSoWhereTheCaptureDoesNotOpen) {

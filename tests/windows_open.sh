@@ -7,9 +7,11 @@
 # trovik in Explorer's "Open with", as the installer registers it, under
 # Wine in prefixes of its own, in English and in French: the registered
 # command (trovik-open.exe) run on a dump with the login in it, one with
-# nothing to warn of, one with a damaged packet, a file that is no dump,
-# and a dump in a folder it cannot write. Each window is read as the user
-# reads it and compared with the texts of po/; the capture is trovik.exe's
+# nothing to warn of, one with a damaged packet, one of two attempts, a
+# file that is no dump, and a dump in a folder it cannot write. Each
+# window is read as the user reads it and compared with the texts of po/,
+# what a converted capture shows with the report's own English looked up
+# there; the capture is trovik.exe's
 # bytes and the copy to send trovik-share.exe's; the capture opens in the
 # program for captures (a stand-in for Wireshark), or, with none, its
 # folder opens; a file that is no dump leaves nothing behind. The install
@@ -79,24 +81,26 @@ machine_clear() {
 }
 
 # A text of po/ in LANGUAGE, as the program shows it: the msgstr of ENGLISH,
-# or with N and PLURAL the form the PO file's Plural-Forms picks for N.
+# or with N and PLURAL the form the PO file's Plural-Forms picks for N; a
+# text the PO file lacks or leaves untranslated is the English, as gettext
+# gives it.
 po_text() {
-  local language=$1 english=$2 n=${3-} plural=${4-} file pattern expression form
-  if [ "$language" = en ]; then
-    if [ -n "$n" ] && [ "$n" -ne 1 ]; then printf '%s' "$plural"; else printf '%s' "$english"; fi
-    return
+  local language=$1 english=$2 n=${3-} plural=${4-} file pattern expression form given=$2 translated=
+  [ -z "$n" ] || [ "$n" -eq 1 ] || given=$plural
+  if [ "$language" != en ]; then
+    file=$source/po/$language.po
+    pattern=$(printf '%s' "$english" | sed 's/[][\.*^$(){}?+|/]/\\&/g')
+    if [ -n "$n" ]; then
+      expression=$(msgattrib --no-wrap "$file" | sed -n 's/^"Plural-Forms:.*plural=\([^;]*\);.*/\1/p')
+      form=$((expression))
+      translated=$(msggrep -K -E -e "^$pattern\$" "$file" | msgattrib --no-wrap |
+        sed -n "s/^msgstr\\[$form\\] \"\\(.*\\)\"\$/\\1/p" | sed 's/\\"/"/g')
+    else
+      translated=$(msggrep -K -E -e "^$pattern\$" "$file" | msgattrib --no-wrap | sed -n 's/^msgstr "\(.*\)"$/\1/p' |
+        tail -1 | sed 's/\\"/"/g')
+    fi
   fi
-  file=$source/po/$language.po
-  pattern=$(printf '%s' "$english" | sed 's/[][\.*^$(){}?+|/]/\\&/g')
-  if [ -n "$n" ]; then
-    expression=$(msgattrib --no-wrap "$file" | sed -n 's/^"Plural-Forms:.*plural=\([^;]*\);.*/\1/p')
-    form=$((expression))
-    msggrep -K -E -e "^$pattern\$" "$file" | msgattrib --no-wrap |
-      sed -n "s/^msgstr\\[$form\\] \"\\(.*\\)\"\$/\\1/p" | sed 's/\\"/"/g'
-  else
-    msggrep -K -E -e "^$pattern\$" "$file" | msgattrib --no-wrap | sed -n 's/^msgstr "\(.*\)"$/\1/p' |
-      tail -1 | sed 's/\\"/"/g'
-  fi
+  printf '%s' "${translated:-$given}"
 }
 # TEXT with {KEY} replaced by VALUE for each KEY VALUE after it.
 fill() {
@@ -176,6 +180,28 @@ converted_text() {
     name "$(basename "$1")" capture "$(basename "${1%.avm}").pcap")" "$(counts "$2" "$3")"
 }
 
+# The value of text field $1 in the JSON report $2: the first of that name,
+# the report's own, which comes before its attempts'.
+report_text() { grep -o "\"$1\":\"[^\"]*\"" <<<"$2" | head -n 1 | sed "s/^\"$1\":\"\\(.*\\)\"\$/\\1/"; }
+
+# What the window says a capture shows, from trovik-share.exe's JSON report
+# of it: the cause of its last attempt, after how many where there were
+# more, and the next step, each the report's English as po/ translates it.
+shows() {
+  local report=$1 cause next attempts verdict
+  cause=$(report_text cause "$report")
+  next=$(report_text next_step "$report")
+  attempts=$(sed -n 's/.*"attempt_count":\([0-9]*\).*/\1/p' <<<"$report")
+  [ -n "$cause" ] && [ -n "$next" ] && [ -n "$attempts" ] || fail "$language: a report without its cause: $report"
+  verdict=$(po_text "$language" "$cause")
+  if [ "$attempts" -gt 1 ]; then
+    verdict=$(fill "$(po_text "$language" '{verdict} That was after {n} attempt.' "$attempts" \
+      '{verdict} That was after {n} attempts.')" verdict "$verdict" n "$attempts")
+  fi
+  printf '%s\n%s' "$verdict" "$(po_text "$language" "$next")"
+}
+json_report() { (cd "$work" && win "$build/trovik-share.exe" --json "$(winepath -w "$1")" "$(winepath -w "$work/r.pcap")"); }
+
 wait_for_file() {
   for _ in $(seq 1 100); do [ -s "$1" ] && return 0; sleep 0.2; done
   return 1
@@ -219,7 +245,7 @@ for language in en fr; do
   wait_for_file "$dumps/Mitschnitt é-to-send.pcap" || fail "$language: the double-click made no copy to send"
   status=0
   expect_converted "$dump"
-  report=$(cd "$work" && win "$build/trovik-share.exe" --json "$(winepath -w "$dump")" "$(winepath -w "$work/r.pcap")")
+  report=$(json_report "$dump")
   packets=$(sed -n 's/.*"traffic_packets":\([0-9]*\).*/\1/p' <<<"$report")
   login=$(fill "$(po_text "$language" '{capture} holds your login.')" capture 'Mitschnitt é.pcap')
   login+=$'\n'"$(po_text "$language" 'What it holds of yours:')"
@@ -231,7 +257,7 @@ for language in en fr; do
     'To send the capture to someone, send {copy} instead: it leaves these out.')" copy 'Mitschnitt é-to-send.pcap')"
   grep -q '"password_plain":true' <<<"$report" || fail "the PAP dump holds no password"
   summary "$dump"
-  expect_window "$(converted_text "$dump" "$found" "$lost")"$'\n\n'"$login" \
+  expect_window "$(converted_text "$dump" "$found" "$lost")"$'\n\n'"$(shows "$report")"$'\n\n'"$login" \
     "a dump with the login"
   [ "$(head -1 "$work/window")" = "icon: warning" ] || [ "$(head -1 "$work/window")" = "icon: other" ] ||
     fail "$language: the login's window shows $(head -1 "$work/window")"
@@ -250,20 +276,29 @@ for language in en fr; do
     /d '"C:\Program Files\Wireshark\Wireshark.exe" "%1"' /f >/dev/null 2>&1
   wine reg add 'HKLM\Software\Classes\.pcap' /ve /d wireshark-capture-file /f >/dev/null 2>&1
 
-  # Nothing to warn of, then a damaged packet: each capture opens in
-  # Wireshark; the damage is told with trovik's own lines below.
+  # Nothing to warn of, a damaged packet, then two attempts: each capture
+  # opens in Wireshark; the damage is told with trovik's own lines below;
+  # the attempts by the last one, no access server answering its calls,
+  # after both. The two attempts' dump is an offer with no session and
+  # then calls that went unanswered: the first fixture's dump with the
+  # second's packets after it, past its 128-byte header.
   wine "$build/make_dump.exe" fixture no-answer "$(winepath -w "$dumps/quiet.avm")" </dev/null >/dev/null 2>&1
   cp "$source/examples/example.avm" "$dumps/example.avm"
-  for dump in "$dumps/quiet.avm" "$dumps/example.avm"; do
+  wine "$build/make_dump.exe" fixture no-session "$(winepath -w "$work/no-session.avm")" </dev/null >/dev/null 2>&1
+  { cat "$work/no-session.avm" && tail -c +129 "$dumps/quiet.avm"; } >"$dumps/retry.avm"
+  report=$(json_report "$dumps/retry.avm")
+  [ "$(report_text cause "$report")" = "Nobody answered the router's calls." ] && grep -q '"attempt_count":2,' <<<"$report" ||
+    fail "the two attempts' dump is reported as: $report"
+  for dump in "$dumps/quiet.avm" "$dumps/example.avm" "$dumps/retry.avm"; do
     rm -f "$wireshark/args.txt"
     open_with "$dump"
     expect_converted "$dump"
     summary "$dump"
+    said=$(converted_text "$dump" "$found" "$lost")$'\n\n'$(shows "$(json_report "$dump")")
     if [ "$lost" -eq 0 ]; then
-      expect_window "$(converted_text "$dump" "$found" 0)" "a dump with nothing to warn of"
+      expect_window "$said" "$(basename "$dump"), with nothing to warn of"
     else
-      expect_window "$(converted_text "$dump" "$found" "$lost")$(details "$(trovik_lines "$dump")")" \
-        "a dump with a damaged packet"
+      expect_window "$said$(details "$(trovik_lines "$dump")")" "a dump with a damaged packet"
     fi
     wait_for_file "$wireshark/args.txt" || fail "$language, $(basename "$dump"): Wireshark did not start"
     [ "$(tr -d '\r' <"$wireshark/args.txt")" = "$(winepath -w "${dump%.avm}.pcap")" ] ||

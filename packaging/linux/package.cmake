@@ -54,7 +54,8 @@ add_translated(trovik.desktop.in desktop)
 add_custom_target(translated_desktop_files ALL
   DEPENDS trovik-mime.xml trovik-wireshark.desktop trovik.desktop.in)
 # The launcher's dialogs speak the desktop's language through gettext, from
-# a trovik.mo per language holding the launcher's texts alone.
+# a trovik.mo per language holding the launcher's texts alone, with the
+# report's causes and next steps, which it looks up by their English.
 find_program(MSGGREP_PROGRAM msggrep)
 if(MSGFMT_PROGRAM AND MSGGREP_PROGRAM)
   file(STRINGS ${PROJECT_SOURCE_DIR}/po/LINGUAS launcher_languages REGEX "^[^#]")
@@ -62,8 +63,8 @@ if(MSGFMT_PROGRAM AND MSGGREP_PROGRAM)
   foreach(language ${launcher_languages})
     add_custom_command(OUTPUT locale/${language}/trovik.mo
       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/locale/${language}
-      COMMAND ${MSGGREP_PROGRAM} -N packaging/linux/trovik-page.in -o ${PROJECT_BINARY_DIR}/locale/${language}.po
-              po/${language}.po
+      COMMAND ${MSGGREP_PROGRAM} -N packaging/linux/trovik-page.in -N src/report_causes.cpp
+              -o ${PROJECT_BINARY_DIR}/locale/${language}.po po/${language}.po
       COMMAND ${MSGFMT_PROGRAM} --check -o ${PROJECT_BINARY_DIR}/locale/${language}/trovik.mo
               ${PROJECT_BINARY_DIR}/locale/${language}.po
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
