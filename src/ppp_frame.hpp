@@ -79,6 +79,16 @@ constexpr std::uint8_t kChapResponse = 2;
 constexpr std::uint8_t kChapSuccess = 3;
 constexpr std::uint8_t kChapFailure = 4;
 
+// What the copy to send reads beyond the report: Configure-Reject, IPv6CP's
+// Interface-Identifier option (RFC 5072, 4.1), and EAP (RFC 3748): code,
+// identifier, length, then for a Request or Response a type and its data.
+constexpr std::uint8_t kConfigureReject = 4;
+constexpr std::uint8_t kIpv6cpOptionInterfaceId = 1;
+constexpr std::uint16_t kProtocolEap = 0xc227;
+constexpr std::uint8_t kEapResponse = 2;
+constexpr std::uint8_t kEapTypeIdentity = 1;
+constexpr std::uint8_t kEapTypeMd5Challenge = 4;
+
 // A run of bytes inside a record: [at, at + size).
 struct Span {
   std::size_t at = 0;

@@ -6,6 +6,7 @@
 // benchmark generators and for the tests.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -106,11 +107,15 @@ enum class From { router, server };
 
 inline Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
+// The Ethernet addresses of the two ends.
+inline Bytes router_mac() { return {0x00, 0x1a, 0x4f, 0x00, 0x00, 0x01}; }
+inline Bytes server_mac() { return {0x00, 0x04, 0x0e, 0x00, 0x00, 0x02}; }
+
 // Ethernet header from `from` to the other end; a router's call before it
 // knows a server (PADI) goes to everyone.
 inline Bytes ethernet_header(From from, std::uint16_t ether_type, bool broadcast = false) {
-  const Bytes router = {0x00, 0x1a, 0x4f, 0x00, 0x00, 0x01};
-  const Bytes server = {0x00, 0x04, 0x0e, 0x00, 0x00, 0x02};
+  const Bytes router = router_mac();
+  const Bytes server = server_mac();
   Bytes header = broadcast ? Bytes(6, 0xff) : (from == From::router ? server : router);
   append(header, from == From::router ? router : server);
   put16(header, ether_type);
@@ -350,17 +355,57 @@ inline Bytes tcp(unsigned source, unsigned destination, const Bytes& payload,
   return out;
 }
 
-// An IPv6 packet from fe80::1 to fe80::2 whose next header is `next`, a
-// transport header (6, 17 or 58) with its checksum right.
-inline Bytes ipv6(std::uint8_t next, const Bytes& transport) {
+// An IPv6 packet from `source` to `destination` (16 bytes each) whose next
+// header is `next`, a transport header (6, 17 or 58) with its checksum
+// right.
+inline Bytes ipv6_between(const Bytes& source, const Bytes& destination, std::uint8_t next,
+                          const Bytes& transport) {
   Bytes ip = {0x60, 0, 0, 0};
   put16(ip, static_cast<unsigned>(transport.size()));
   append(ip, {next, 64});
-  for (const std::uint8_t last : {std::uint8_t{1}, std::uint8_t{2}}) {
-    append(ip, {0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, last});
-  }
+  append(ip, source);
+  append(ip, destination);
   append(ip, with_checksum(next, slice(ip, 8, 32), transport));
   return ip;
+}
+
+// An IPv6 address: the first eight bytes `prefix`, then the interface
+// identifier `id`.
+inline Bytes ipv6_address(const Bytes& prefix, const Bytes& id) { return concat({prefix, id}); }
+inline Bytes link_local_prefix() { return {0xfe, 0x80, 0, 0, 0, 0, 0, 0}; }
+
+// An IPv6 packet from fe80::1 to fe80::2, as ipv6_between.
+inline Bytes ipv6(std::uint8_t next, const Bytes& transport) {
+  return ipv6_between(ipv6_address(link_local_prefix(), {0, 0, 0, 0, 0, 0, 0, 1}),
+                      ipv6_address(link_local_prefix(), {0, 0, 0, 0, 0, 0, 0, 2}), next, transport);
+}
+
+// The modified EUI-64 interface identifier made from an Ethernet address
+// (RFC 5072, 4.1): the universal/local bit of its first byte flipped, ff fe
+// between its third and fourth bytes.
+inline Bytes eui64_of(const Bytes& mac) {
+  return {
+      static_cast<std::uint8_t>(mac[0] ^ 0x02), mac[1], mac[2], 0xff, 0xfe, mac[3], mac[4], mac[5]};
+}
+
+// The frame with Ethernet destination `destination` and source `source`.
+inline Bytes with_macs(Bytes frame, const Bytes& destination, const Bytes& source) {
+  std::copy(destination.begin(), destination.end(), frame.begin());
+  std::copy(source.begin(), source.end(), frame.begin() + 6);
+  return frame;
+}
+
+// EAP (RFC 3748): a Request or Response of `type` and its data; Success
+// and Failure are control() packets of no data.
+constexpr std::uint16_t kEap = 0xc227;
+constexpr std::uint8_t kEapRequest = 1;
+constexpr std::uint8_t kEapResponse = 2;
+constexpr std::uint8_t kEapSuccess = 3;
+constexpr std::uint8_t kEapIdentity = 1;
+constexpr std::uint8_t kEapNak = 3;
+constexpr std::uint8_t kEapMd5Challenge = 4;
+inline Bytes eap(std::uint8_t code, std::uint8_t identifier, std::uint8_t type, const Bytes& data) {
+  return control(code, identifier, concat({{type}, data}));
 }
 
 // What trovik's output and messages must be, written down apart from the
