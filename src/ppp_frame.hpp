@@ -88,6 +88,13 @@ constexpr std::uint16_t kProtocolEap = 0xc227;
 constexpr std::uint8_t kEapResponse = 2;
 constexpr std::uint8_t kEapTypeIdentity = 1;
 constexpr std::uint8_t kEapTypeMd5Challenge = 4;
+// The IPv6 header, and the transport protocols whose checksums cover its
+// addresses.
+constexpr std::size_t kIpv6HeaderSize = 40;
+constexpr std::size_t kIpv6NextHeaderOffset = 6;
+constexpr std::uint8_t kIpProtocolTcp = 6;
+constexpr std::uint8_t kIpProtocolUdp = 17;
+constexpr std::uint8_t kIpProtocolIcmpv6 = 58;
 
 // A run of bytes inside a record: [at, at + size).
 struct Span {

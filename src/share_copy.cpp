@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "coding.hpp"
 #include "ethereal_dump.hpp"
 
 namespace trovik {
@@ -52,6 +53,36 @@ bool is_station_eui64(const std::uint8_t* id) {
   return id[kEui64FillerOffset] == kEui64Filler[0] &&
          id[kEui64FillerOffset + 1] == kEui64Filler[1] &&
          is_station(static_cast<std::uint8_t>(id[0] ^ kUniversalLocalBit));
+}
+
+// A transport header whose checksum covers the IPv6 addresses (RFC 8200,
+// 8.1), and where the checksum lies in it.
+struct TransportChecksum {
+  std::uint8_t next_header;
+  std::size_t offset;
+  bool zero_is_none;
+};
+constexpr TransportChecksum kTransportChecksums[] = {
+    {kIpProtocolTcp, 16, false}, {kIpProtocolUdp, 6, true}, {kIpProtocolIcmpv6, 2, false}};
+
+// What replacing the `n` bytes at `was` by those at `now` adds to a one's
+// complement sum of 16-bit words (RFC 1624, 3): the new words, less the old.
+std::uint32_t checksum_change(const std::uint8_t* was, const std::uint8_t* now, std::size_t n) {
+  std::uint32_t change = 0;
+  for (std::size_t i = 0; i + 1 < n; i += 2) {
+    const std::uint16_t old_word = decode_fixed16_be(was + i);
+    const std::uint16_t new_word = decode_fixed16_be(now + i);
+    if (old_word != new_word) change += static_cast<std::uint16_t>(~old_word) + new_word;
+  }
+  return change;
+}
+
+// The checksum `checksum` once its words changed by `change`:
+// ~(~checksum + change), folded to 16 bits.
+std::uint16_t adjusted_checksum(std::uint16_t checksum, std::uint32_t change) {
+  std::uint32_t sum = static_cast<std::uint16_t>(~checksum) + change;
+  while ((sum >> 16) != 0) sum = (sum & 0xffff) + (sum >> 16);
+  return static_cast<std::uint16_t>(~sum);
 }
 
 // How many bits number the slots: the smallest power of two at least twice
@@ -277,16 +308,41 @@ void StationAddresses::replace_in_ipv6cp(std::uint8_t* frame, Span information) 
 }
 
 // The source and destination of an IPv6 header. An address the record holds
-// only part of has the part of the Ethernet address it holds zeroed.
+// only part of has the part of the Ethernet address it holds zeroed. The
+// checksum of a TCP, UDP or ICMPv6 header right behind, which covers the
+// addresses, is made the one over the replacements: left as it was, it
+// would read as wrong, and where the copy keeps all else it covers, it
+// would tell of the address it was made over.
 void StationAddresses::replace_in_ipv6(std::uint8_t* frame, std::size_t datagram,
                                        std::size_t limit) {
+  std::uint32_t change = 0;
   for (const std::size_t offset : {kIpv6SourceOffset, kIpv6DestinationOffset}) {
     const std::size_t id = datagram + offset + kIpv6InterfaceIdOffset;
     if (limit >= id + kInterfaceIdSize) {
+      std::uint8_t was[kInterfaceIdSize];
+      std::memcpy(was, frame + id, kInterfaceIdSize);
       replace_interface_id(frame + id, true);
+      change += checksum_change(was, frame + id, kInterfaceIdSize);
     } else if (limit > id + kEui64LowOffset && is_station_eui64(frame + id)) {
       zero_to(frame, id + kEui64LowOffset, limit);
     }
+  }
+  if (change == 0 || limit < datagram + kIpv6HeaderSize) return;
+  const std::uint8_t next_header = frame[datagram + kIpv6NextHeaderOffset];
+  for (const TransportChecksum& transport : kTransportChecksums) {
+    const std::size_t at = datagram + kIpv6HeaderSize + transport.offset;
+    if (transport.next_header != next_header || limit <= at) continue;
+    // Half a checksum cannot be made again.
+    if (limit == at + 1) {
+      frame[at] = 0;
+      return;
+    }
+    const std::uint16_t checksum = decode_fixed16_be(frame + at);
+    // UDP's zero is no checksum at all, which no address changes.
+    if (checksum == 0 && transport.zero_is_none) return;
+    std::uint16_t replaced = adjusted_checksum(checksum, change);
+    if (replaced == 0 && transport.zero_is_none) replaced = 0xffff;
+    put_big_endian(frame + at, 2, replaced);
   }
 }
 

@@ -12,8 +12,11 @@
 # concentrator, why the connection ended) are what tshark reads in the
 # capture; the copy to send is the capture field for field as tshark
 # dissects it, but for the password, the CHAP response, the user name
-# (unless kept) and the content cut from the user's own traffic, and holds
-# no byte of a secret (share_oracle.py).
+# (unless kept), the content cut from the user's own traffic, and the
+# stations' Ethernet addresses, IPv6CP's interface identifiers and the IPv6
+# addresses made from them, each replaced by one of its own throughout the
+# copy, its maker's part kept; it holds no byte of a secret and no address
+# replaced (share_oracle.py).
 #
 #   share.sh TROVIK TROVIK_SHARE MAKE_DUMP SOURCE_DIR
 set -euo pipefail

@@ -377,14 +377,14 @@ TEST(StationAddresses, ReplacesIpv6cpsInterfaceIdentifiers) {
   // clang-format on
 }
 
-Bytes ipv6_from_router(const Bytes& source, const Bytes& destination) {
-  return ppp_session_frame(
-      From::router, dump_builder::kIpv6,
-      dump_builder::ipv6_between(source, destination, 17, dump_builder::udp(1, 2, {})));
+Bytes ipv6_from_router(const Bytes& source, const Bytes& destination, std::uint8_t next = 17,
+                       const Bytes& transport = dump_builder::udp(1, 2, {})) {
+  return ppp_session_frame(From::router, dump_builder::kIpv6,
+                           dump_builder::ipv6_between(source, destination, next, transport));
 }
 
 // The frame of an IPv6 packet at `datagram` with its addresses replaced
-// and all else, the UDP checksum over the old ones too, as it was.
+// and all else, a checksum over the old ones too, as it was.
 Bytes readdressed(Bytes frame, const Bytes& source, const Bytes& destination,
                   std::size_t datagram = 22) {
   std::copy(source.begin(), source.end(),
@@ -394,51 +394,66 @@ Bytes readdressed(Bytes frame, const Bytes& source, const Bytes& destination,
   return frame;
 }
 
+// The session frame with its protocol field compressed to one byte.
+Bytes compressed(Bytes frame) {
+  frame.erase(frame.begin() + 20);
+  frame[19] = static_cast<std::uint8_t>(frame[19] - 1);
+  return frame;
+}
+
 // An IPv6 address whose interface identifier is made from a station's
 // Ethernet address gets the one made from its replacement, link-local or
-// global; one IPv6CP numbered gets its number; all others stay.
+// global; one IPv6CP numbered gets its number; all others stay. A TCP, UDP
+// or ICMPv6 checksum behind them becomes the one over the replacements.
 TEST(StationAddresses, ReplacesTheInterfaceIdentifiersOfIpv6Addresses) {
   using dump_builder::eui64_of;
   using dump_builder::ipv6_address;
   using dump_builder::link_local_prefix;
   const Bytes global = {0x20, 0x01, 0x0d, 0xb8, 0x00, 0x01, 0x00, 0x02};
-  const Bytes router = dump_builder::router_mac();
-  const Bytes laptop = mac(0x3c22fb, 0x7a0102);
+  const Bytes router = ipv6_address(global, eui64_of(dump_builder::router_mac()));
+  const Bytes router_sent = ipv6_address(global, eui64_of(mac(kAvm, 2)));
+  const Bytes laptop = ipv6_address(link_local_prefix(), eui64_of(mac(0x3c22fb, 0x7a0102)));
+  const Bytes laptop_sent = ipv6_address(link_local_prefix(), eui64_of(mac(0x3c22fb, 3)));
   const Bytes random = {0x3c, 0x5f, 0x11, 0x9a, 0x20, 0xb4, 0x7e, 0x01};
   const Bytes all_nodes = {0xff, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
   const auto sent = [](const Bytes& frame) {
     return with_macs(frame, mac(kAvmToo, 1), mac(kAvm, 2));
   };
   const Bytes one = ipv6_address(link_local_prefix(), interface_id(1));
-  const Bytes from_router = ipv6_from_router(ipv6_address(global, eui64_of(router)), all_nodes);
-  const Bytes link_local = ipv6_from_router(ipv6_address(link_local_prefix(), eui64_of(router)),
-                                            ipv6_address(link_local_prefix(), eui64_of(laptop)));
-  const Bytes given_later = ipv6_from_router(ipv6_address(link_local_prefix(), random), one);
-  const Bytes given =
-      ipv6_from_router(ipv6_address(link_local_prefix(), random), ipv6_address(global, random));
-  Bytes compressed = from_router;
-  compressed.erase(compressed.begin() + 20);
-  compressed[19] = static_cast<std::uint8_t>(compressed[19] - 1);
-  const Bytes laptop_global = ipv6_from_router(ipv6_address(global, eui64_of(laptop)), all_nodes);
-  const Bytes in_ipv4 = ppp_session_frame(From::router, dump_builder::kIpv4,
-                                          dump_builder::slice(laptop_global, 22, 48));
+  const Bytes random_global = ipv6_address(global, random);
+  const Bytes echo = {128, 0, 0, 0, 0, 1, 0, 1, 'h', 'i'};
+  const Bytes ack = dump_builder::tcp(40001, 443, {});
+  Bytes no_checksum = ipv6_from_router(router, all_nodes);
+  no_checksum[22 + 40 + 6] = 0;
+  no_checksum[22 + 40 + 7] = 0;
+  const Bytes hop_by_hop = ipv6_from_router(router, all_nodes, 0, {58, 0, 5, 2, 0, 0, 1, 0});
+  const Bytes laptop_cut = cut_to(ipv6_from_router(laptop, all_nodes), 22 + 8 + 14);
+  const Bytes checksum_cut = cut_to(ipv6_from_router(router, all_nodes), 22 + 40 + 6);
+  const Bytes in_ipv4 =
+      ppp_session_frame(From::router, dump_builder::kIpv4,
+                        dump_builder::slice(ipv6_from_router(laptop, all_nodes), 22, 48));
   // clang-format off
   expect_in_turn({
-      {"global, from the router's address", from_router,
-       sent(readdressed(from_router, ipv6_address(global, eui64_of(mac(kAvm, 2))), all_nodes))},
-      {"link-local, of a station not seen before: 3", link_local,
-       sent(readdressed(link_local, ipv6_address(link_local_prefix(), eui64_of(mac(kAvm, 2))), ipv6_address(link_local_prefix(), eui64_of(mac(0x3c22fb, 3)))))},
-      {"an identifier IPv6CP has not given stays", given_later, sent(given_later)},
+      {"global, from the router's address, over UDP", ipv6_from_router(router, all_nodes),
+       sent(ipv6_from_router(router_sent, all_nodes))},
+      {"link-local, of a station not seen before: 3, over ICMPv6",
+       ipv6_from_router(laptop, router, 58, echo), sent(ipv6_from_router(laptop_sent, router_sent, 58, echo))},
+      {"over TCP", ipv6_from_router(all_nodes, laptop, 6, ack), sent(ipv6_from_router(all_nodes, laptop_sent, 6, ack))},
+      {"an identifier IPv6CP has not given stays", ipv6_from_router(random_global, one),
+       sent(ipv6_from_router(random_global, one))},
       {"IPv6CP gives it", ipv6cp_from_router(dump_builder::kConfigureRequest, id_option(random)),
        sent(ipv6cp_from_router(dump_builder::kConfigureRequest, id_option(interface_id(1))))},
-      {"then it is its number in every address", given,
-       sent(readdressed(given, one, ipv6_address(global, interface_id(1))))},
-      {"behind a compressed protocol field", compressed,
-       sent(readdressed(compressed, ipv6_address(global, eui64_of(mac(kAvm, 2))), all_nodes, 21))},
+      {"then it is its number in every address",
+       ipv6_from_router(ipv6_address(link_local_prefix(), random), random_global),
+       sent(ipv6_from_router(one, ipv6_address(global, interface_id(1))))},
+      {"behind a compressed protocol field", compressed(ipv6_from_router(router, all_nodes)),
+       sent(compressed(ipv6_from_router(router_sent, all_nodes)))},
+      {"UDP's zero, no checksum, stays", no_checksum, sent(readdressed(no_checksum, router_sent, all_nodes))},
+      {"no checksum behind an extension header", hop_by_hop, sent(readdressed(hop_by_hop, router_sent, all_nodes))},
+      {"a UDP header cut before its checksum", checksum_cut, sent(readdressed(checksum_cut, router_sent, all_nodes))},
       {"the same bytes in IPv4 are no address", in_ipv4, sent(in_ipv4)},
-      {"a header cut inside the address's last three bytes: what is there zeroed",
-       cut_to(laptop_global, 22 + 8 + 14),
-       cut_to(sent(readdressed(laptop_global, ipv6_address(global, eui64_of(mac(0x3c22fb, 0))), all_nodes)), 22 + 8 + 14)},
+      {"a header cut inside the address's last three bytes: what is there zeroed", laptop_cut,
+       cut_to(sent(readdressed(ipv6_from_router(laptop, all_nodes), ipv6_address(link_local_prefix(), eui64_of(mac(0x3c22fb, 0))), all_nodes)), 22 + 8 + 14)},
   });
   // clang-format on
 }
