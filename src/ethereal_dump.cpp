@@ -55,8 +55,11 @@ RecordWriteResult write_cut_record_in_parts(OutputStream& out, std::uint32_t cap
   if (!write_record_header(out, captured_length, original_length)) {
     return RecordWriteResult::record_header_short;
   }
-  if (!write_whole(out, head, head_length) ||
-      !write_whole(out, rest, captured_length - head_length)) {
+  // An empty part is not handed on: a stream that lends no room may not
+  // copy even nothing to where it has none.
+  const std::uint32_t rest_length = captured_length - head_length;
+  if ((head_length > 0 && !write_whole(out, head, head_length)) ||
+      (rest_length > 0 && !write_whole(out, rest, rest_length))) {
     return RecordWriteResult::data_short;
   }
   return RecordWriteResult::written;

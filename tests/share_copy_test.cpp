@@ -395,7 +395,7 @@ Bytes readdressed(Bytes frame, const Bytes& source, const Bytes& destination,
 }
 
 // The session frame with its protocol field compressed to one byte.
-Bytes compressed(Bytes frame) {
+Bytes with_compressed_protocol(Bytes frame) {
   frame.erase(frame.begin() + 20);
   frame[19] = static_cast<std::uint8_t>(frame[19] - 1);
   return frame;
@@ -446,8 +446,8 @@ TEST(StationAddresses, ReplacesTheInterfaceIdentifiersOfIpv6Addresses) {
       {"then it is its number in every address",
        ipv6_from_router(ipv6_address(link_local_prefix(), random), random_global),
        sent(ipv6_from_router(one, ipv6_address(global, interface_id(1))))},
-      {"behind a compressed protocol field", compressed(ipv6_from_router(router, all_nodes)),
-       sent(compressed(ipv6_from_router(router_sent, all_nodes)))},
+      {"behind a compressed protocol field", with_compressed_protocol(ipv6_from_router(router, all_nodes)),
+       sent(with_compressed_protocol(ipv6_from_router(router_sent, all_nodes)))},
       {"UDP's zero, no checksum, stays", no_checksum, sent(readdressed(no_checksum, router_sent, all_nodes))},
       {"no checksum behind an extension header", hop_by_hop, sent(readdressed(hop_by_hop, router_sent, all_nodes))},
       {"a UDP header cut before its checksum", checksum_cut, sent(readdressed(checksum_cut, router_sent, all_nodes))},
