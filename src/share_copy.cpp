@@ -232,7 +232,12 @@ void NumberTable::add(std::uint64_t key, std::uint32_t number) {
   ++used_;
 }
 
-StationAddresses::StationAddresses() : macs_(kMacEntries), interface_ids_(kInterfaceIdEntries) {}
+StationAddresses::StationAddresses() : macs_(kMacEntries), interface_ids_(kInterfaceIdEntries) {
+  for (RecentAddresses& recent : recent_) {
+    std::memset(recent.was, 0xff, kEthernetAddressesSize);
+    std::memset(recent.now, 0xff, kEthernetAddressesSize);
+  }
+}
 
 void StationAddresses::replace_mac(std::uint8_t* mac) {
   if (!is_station(mac[0])) return;
@@ -346,7 +351,22 @@ void StationAddresses::replace_in_ipv6(std::uint8_t* frame, std::size_t datagram
   }
 }
 
-void StationAddresses::replace(std::uint8_t* frame, const PppoeFrame& pppoe, std::size_t limit) {
+void StationAddresses::replace_ethernet(std::uint8_t* frame, std::size_t limit) {
+  if (limit >= kEthernetAddressesSize) {
+    for (const RecentAddresses& recent : recent_) {
+      if (std::memcmp(frame, recent.was, kEthernetAddressesSize) == 0) {
+        std::memcpy(frame, recent.now, kEthernetAddressesSize);
+        return;
+      }
+    }
+    RecentAddresses& oldest = recent_[next_recent_];
+    next_recent_ = (next_recent_ + 1) % kRecentPairs;
+    std::memcpy(oldest.was, frame, kEthernetAddressesSize);
+    replace_mac(frame);
+    replace_mac(frame + kEthernetSourceOffset);
+    std::memcpy(oldest.now, frame, kEthernetAddressesSize);
+    return;
+  }
   for (const std::size_t at : {std::size_t{0}, kEthernetSourceOffset}) {
     if (limit >= at + kMacSize) {
       replace_mac(frame + at);
@@ -354,6 +374,10 @@ void StationAddresses::replace(std::uint8_t* frame, const PppoeFrame& pppoe, std
       zero_to(frame, at + kOuiSize, limit);
     }
   }
+}
+
+void StationAddresses::replace(std::uint8_t* frame, const PppoeFrame& pppoe, std::size_t limit) {
+  replace_ethernet(frame, limit);
   if (pppoe.kind != FrameKind::session) return;
   const Span information = pppoe.information;
   if (information.at >= limit) return;
@@ -394,10 +418,11 @@ void ShareCopy::record(std::int64_t /*number*/, const std::uint8_t* frame, std::
   // Only IP is cut, and it holds no secret: a secret's packet is kept whole.
   const Secret secret = find_secret(frame, pppoe);
   const std::size_t reach = reach_of_changes(pppoe, secret, kept);
-  std::memcpy(copy_.data(), frame, reach);
-  addresses_.replace(copy_.data(), pppoe, reach);
-  hide(copy_.data(), secret, keep_user_name_);
-  if (holding_ && kept == length && std::memcmp(copy_.data(), frame, reach) == 0) {
+  std::uint8_t* const sent = copy_.data() + kRecordHeaderSize;
+  std::memcpy(sent, frame, reach);
+  addresses_.replace(sent, pppoe, reach);
+  hide(sent, secret, keep_user_name_);
+  if (holding_ && kept == length && std::memcmp(sent, frame, reach) == 0) {
     held_back_ += kRecordHeaderSize + length;
     return;
   }

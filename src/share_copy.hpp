@@ -12,10 +12,12 @@
 // the capture has it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "ethereal_dump.hpp"
 #include "packet_buffer.hpp"
 #include "ppp_frame.hpp"
 #include "record_consumer.hpp"
@@ -96,6 +98,7 @@ class StationAddresses {
   void replace(std::uint8_t* frame, const PppoeFrame& pppoe, std::size_t limit);
 
  private:
+  void replace_ethernet(std::uint8_t* frame, std::size_t limit);
   void replace_mac(std::uint8_t* mac);
   // An interface identifier: always in IPv6CP, and in an IPv6 address only
   // where IPv6CP gave it a number already (`numbered_only`).
@@ -107,6 +110,19 @@ class StationAddresses {
   NumberTable interface_ids_;
   std::uint32_t last_mac_ = 0;
   std::uint32_t last_interface_id_ = 0;
+
+  // The last records' Ethernet addresses and what they became: a line's
+  // records go to and fro between the same two stations, so that most are
+  // replaced by a compare and a copy, not two look-ups. They start as
+  // broadcast to broadcast, which stays as it is, as it must.
+  static constexpr std::size_t kEthernetAddressesSize = 2 * kMacSize;
+  static constexpr std::size_t kRecentPairs = 2;
+  struct RecentAddresses {
+    std::uint8_t was[kEthernetAddressesSize];
+    std::uint8_t now[kEthernetAddressesSize];
+  };
+  RecentAddresses recent_[kRecentPairs];
+  std::size_t next_recent_ = 0;
 };
 
 class ShareCopy final : public RecordConsumer {
@@ -136,9 +152,10 @@ class ShareCopy final : public RecordConsumer {
   bool failed_ = false;
   StationAddresses addresses_;
   // The start of a record as sent, up to its last byte the copy may change,
-  // changed in place; one for the whole run. The rest is sent from the
-  // capture's own: for most records, all but the Ethernet addresses.
-  PacketBuffer copy_{};
+  // changed in place, behind room for its record header; one for the whole
+  // run. The rest is sent from the capture's own: for most records, all but
+  // the Ethernet addresses.
+  std::array<std::uint8_t, kRecordHeaderSize + kPacketBufferSize> copy_{};
   // Whether every byte of the copy so far is the capture's, held back.
   bool holding_;
   std::uint64_t held_back_ = 0;

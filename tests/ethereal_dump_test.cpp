@@ -98,8 +98,10 @@ TEST(WriteCutRecordInParts, WritesTheRecordOfBothPartsJoined) {
     joined.insert(joined.end(), rest.begin(), rest.begin() + (60 - head_length));
     MemoryOutputStream whole;
     ASSERT_EQ(write_cut_record(whole, 60, 1514, joined.data()), RecordWriteResult::written);
+    Bytes start(16, 0xee);
+    start.insert(start.end(), head.begin(), head.begin() + head_length);
     MemoryOutputStream parts;
-    ASSERT_EQ(write_cut_record_in_parts(parts, 60, 1514, head.data(), head_length, rest.data()),
+    ASSERT_EQ(write_cut_record_in_parts(parts, 60, 1514, start.data(), head_length, rest.data()),
               RecordWriteResult::written);
     EXPECT_EQ(parts.bytes(), whole.bytes());
   }
@@ -121,9 +123,10 @@ TEST(WriteCutRecordInParts, ReportsWhichPartFellShortAndRefusesAHeadPastTheRecor
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.capacity);
+    PacketBuffer start = buffer;
     MemoryOutputStream out(c.capacity);
-    EXPECT_EQ(write_cut_record_in_parts(out, 60, 60, buffer.data(), c.head_length,
-                                        buffer.data() + c.head_length),
+    EXPECT_EQ(write_cut_record_in_parts(out, 60, 60, start.data(), c.head_length,
+                                        buffer.data() + 16 + c.head_length),
               c.result);
     if (c.head_length > 60) {
       EXPECT_TRUE(out.bytes().empty());

@@ -289,6 +289,12 @@ TEST(StationAddresses, NumbersEachStationInTheOrderTheyFirstAppear) {
        lcp_echo_between(mac(0x01005e, 0xfb), mac(kAvm, 2))},
       {"a record of the two addresses alone", short_frame,
        with_macs(short_frame, mac(kAvm, 6), mac(kAvmToo, 3))},
+      {"an address of zeros is a station's: 7", lcp_echo_between(mac(0, 0), mac(0, 0)),
+       lcp_echo_between(mac(0, 7), mac(0, 7))},
+      {"broadcast both ways stays", lcp_echo_between(broadcast(), broadcast()),
+       lcp_echo_between(broadcast(), broadcast())},
+      {"the server as before", lcp_echo_between(router, server),
+       lcp_echo_between(mac(kAvm, 2), mac(kAvmToo, 3))},
   });
   // clang-format on
 }
