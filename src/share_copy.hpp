@@ -121,7 +121,7 @@ class StationAddresses {
     std::uint8_t was[kEthernetAddressesSize];
     std::uint8_t now[kEthernetAddressesSize];
   };
-  RecentAddresses recent_[kRecentPairs];
+  RecentAddresses recent_[kRecentPairs]{};
   std::size_t next_recent_ = 0;
 };
 
