@@ -464,6 +464,41 @@ TEST(StationAddresses, ReplacesTheInterfaceIdentifiersOfIpv6Addresses) {
   // clang-format on
 }
 
+// Past a full table of identifiers, every new one becomes the same, past
+// every number given; those given numbers keep them, in IPv6 too.
+TEST(StationAddresses, HidesEveryInterfaceIdentifierPastAFullTableAsOne) {
+  // A Configure-Request of the identifier `id`, between group addresses.
+  const Bytes zero =
+      with_macs(ipv6cp_from_router(dump_builder::kConfigureRequest, id_option(interface_id(0))),
+                broadcast(), broadcast());
+  const auto request = [&zero](std::uint64_t id) {
+    Bytes frame = zero;
+    const Bytes value = interface_id(id);
+    std::copy(value.begin(), value.end(), frame.end() - 8);
+    return frame;
+  };
+  constexpr std::uint64_t kFirst = 0x3c5f119a20b40000;
+  constexpr std::uint64_t kWhenFull = 0xffffffff;
+  std::vector<Bytes> frames;
+  for (std::uint64_t i = 0; i < StationAddresses::kInterfaceIdEntries; ++i) {
+    frames.push_back(request(kFirst + i));
+  }
+  frames.push_back(request(kFirst + StationAddresses::kInterfaceIdEntries));
+  frames.push_back(request(kWhenFull));
+  const Bytes first =
+      dump_builder::ipv6_address(dump_builder::link_local_prefix(), interface_id(kFirst));
+  frames.push_back(with_macs(ipv6_from_router(first, first), broadcast(), broadcast()));
+  const std::vector<Bytes> got = replaced_in_turn(frames);
+  for (std::uint64_t i = 0; i < StationAddresses::kInterfaceIdEntries; ++i) {
+    ASSERT_EQ(got[i], request(i + 1)) << i;
+  }
+  const std::size_t full = StationAddresses::kInterfaceIdEntries;
+  EXPECT_EQ(got[full], request(kWhenFull));
+  EXPECT_EQ(got[full + 1], request(kWhenFull - 1));
+  const Bytes one = dump_builder::ipv6_address(dump_builder::link_local_prefix(), interface_id(1));
+  EXPECT_EQ(got[full + 2], with_macs(ipv6_from_router(one, one), broadcast(), broadcast()));
+}
+
 // A record cut anywhere has its addresses replaced as far as it holds them:
 // the cut record replaced is the whole one replaced and cut, but for the
 // address or identifier the cut splits, in its last eight bytes, whose
