@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -149,8 +150,10 @@ std::vector<Record> records_of(const Bytes& out) {
 
 // The record as the copy must send it: a PAP Authenticate-Request (RFC
 // 1334) with its Peer-ID and Password as '*', a CHAP Response (RFC 1994)
-// with its Value as zeros and its Name as '*', each as far as its own
-// length and the record go, the names only where they are not kept.
+// and an EAP-Response/MD5-Challenge (RFC 3748) with its Value as zeros and
+// its Name as '*', an EAP-Response/Identity's identity as '*', each as far
+// as its own length and the record go, the names only where they are not
+// kept.
 Bytes hidden(const Record& r, bool keep_user_name) {
   Bytes out(r.data, r.data + r.incl_len);
   const std::size_t end = out.size();
@@ -170,9 +173,180 @@ Bytes hidden(const Record& r, bool keep_user_name) {
   } else if (protocol == 0xc223 && out[22] == 2) {
     const std::size_t value_end = fill(27, out[26], 0, true);
     fill(value_end, end - value_end, '*', !keep_user_name);
+  } else if (protocol == 0xc227 && out[22] == 2 && out[26] == 1) {
+    fill(27, end - 27, '*', !keep_user_name);
+  } else if (protocol == 0xc227 && out[22] == 2 && out[26] == 4 && end > 27) {
+    const std::size_t value_end = fill(28, out[27], 0, true);
+    fill(value_end, end - value_end, '*', !keep_user_name);
   }
   return out;
 }
+
+// The stations' addresses as the copy must send them, written down plainly
+// over every record of a run in turn: each station's Ethernet address (not
+// a group address) gets the next number (from 1, passing over its own and
+// any address seen before) as its last three bytes, until 4,096 have one,
+// then ff:ff:ff (ff:ff:fe for its own); an interface identifier in an
+// IPv6CP Configure packet made from an address (ff fe in its middle, the
+// universal/local bit flipped) is made from that address's replacement,
+// any other but zero gets a number of its own (until 256, then
+// 0xffffffff); an IPv6 address's is replaced likewise where it is made
+// from an address or IPv6CP numbered it. A checksum right behind the IPv6
+// header is the one over the replacements; what a record holds only a part
+// of is zeroed.
+class Addresses {
+ public:
+  void replace(Bytes& out) {
+    const std::size_t end = out.size();
+    for (const std::size_t at : {std::size_t{0}, std::size_t{6}}) {
+      if (end >= at + 6) {
+        mac(&out[at]);
+      } else if (end > at + 3 && (out[at] & 1) == 0) {
+        std::fill(out.begin() + static_cast<std::ptrdiff_t>(at + 3), out.end(), 0);
+      }
+    }
+    if (end < 20 || out[12] != 0x88 || (out[13] != 0x63 && out[13] != 0x64) || out[14] != 0x11) {
+      return;
+    }
+    if (out[13] != 0x64 || end < 21) return;
+    const bool compressed = (out[20] & 1) != 0;
+    if (!compressed && end < 22) return;
+    const unsigned protocol = compressed ? out[20] : (out[20] << 8 | out[21]);
+    const std::size_t information = compressed ? 21 : 22;
+    if (protocol == 0x8057) ipv6cp(out, information);
+    if (protocol == 0x57) ipv6(out, information);
+  }
+
+ private:
+  static std::uint64_t number_of(const std::uint8_t* p, std::size_t n) {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < n; ++i) v = v << 8 | p[i];
+    return v;
+  }
+  static bool made_from_a_station(const std::uint8_t* id) {
+    return id[3] == 0xff && id[4] == 0xfe && (id[0] & 1) == 0;
+  }
+
+  void mac(std::uint8_t* p) {
+    if ((p[0] & 1) != 0) return;
+    const std::uint64_t address = number_of(p, 6);
+    const std::uint64_t oui = address >> 24 << 24;
+    const auto own = static_cast<std::uint32_t>(address & 0xffffff);
+    std::uint32_t n = 0;
+    if (macs_.count(address) != 0) {
+      n = macs_[address];
+    } else if (macs_.size() == trovik::StationAddresses::kMacEntries) {
+      n = own == 0xffffff ? 0xfffffe : 0xffffff;
+    } else {
+      do {
+        ++last_mac_;
+      } while (last_mac_ == own || macs_.count(oui | last_mac_) != 0);
+      n = macs_[address] = last_mac_;
+    }
+    p[3] = static_cast<std::uint8_t>(n >> 16);
+    p[4] = static_cast<std::uint8_t>(n >> 8);
+    p[5] = static_cast<std::uint8_t>(n);
+  }
+
+  void interface_id(std::uint8_t* id, bool numbered_only) {
+    if (made_from_a_station(id)) {
+      std::uint8_t address[6] = {
+          static_cast<std::uint8_t>(id[0] ^ 2), id[1], id[2], id[5], id[6], id[7]};
+      mac(address);
+      std::copy(address + 3, address + 6, id + 5);
+      return;
+    }
+    const std::uint64_t own = number_of(id, 8);
+    if (own == 0) return;
+    std::uint64_t n = 0;
+    if (ids_.count(own) != 0) {
+      n = ids_[own];
+    } else if (numbered_only) {
+      return;
+    } else if (ids_.size() == trovik::StationAddresses::kInterfaceIdEntries) {
+      n = own == 0xffffffff ? 0xfffffffe : 0xffffffff;
+    } else {
+      do {
+        ++last_id_;
+      } while (last_id_ == own || ids_.count(last_id_) != 0);
+      n = ids_[own] = last_id_;
+    }
+    for (int i = 7; i >= 0; --i, n >>= 8) id[i] = static_cast<std::uint8_t>(n);
+  }
+
+  void ipv6cp(Bytes& out, std::size_t information) {
+    const std::size_t end = out.size();
+    if (end < information + 4 || out[information] < 1 || out[information] > 4) return;
+    const std::size_t stated =
+        static_cast<std::size_t>(out[information + 2] << 8 | out[information + 3]);
+    const std::size_t packet_end =
+        stated < 4 ? information + 4 : std::min(end, information + stated);
+    for (std::size_t at = information + 4; at + 2 <= packet_end;) {
+      const std::size_t size = out[at + 1];
+      if (size < 2) return;
+      if (out[at] == 1 && at + size > end) {
+        const std::size_t from =
+            end > at + 7 && made_from_a_station(&out[at + 2]) ? at + 7 : at + 2;
+        std::fill(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), 0);
+      } else if (out[at] == 1 && size == 10) {
+        interface_id(&out[at + 2], false);
+      }
+      at += size;
+      if (at > packet_end) return;
+    }
+  }
+
+  void ipv6(Bytes& out, std::size_t datagram) {
+    const std::size_t end = out.size();
+    // What the changed 16-bit words add to a one's complement sum: the new
+    // word, and the old one's complement.
+    std::uint32_t change = 0;
+    for (const std::size_t id : {datagram + 16, datagram + 32}) {
+      if (end >= id + 8) {
+        const Bytes was(out.begin() + static_cast<std::ptrdiff_t>(id),
+                        out.begin() + static_cast<std::ptrdiff_t>(id + 8));
+        interface_id(&out[id], true);
+        for (std::size_t i = 0; i < 8; i += 2) {
+          const unsigned old_word = static_cast<unsigned>(was[i] << 8 | was[i + 1]);
+          const unsigned new_word = static_cast<unsigned>(out[id + i] << 8 | out[id + i + 1]);
+          if (old_word != new_word) change += 0xffff - old_word + new_word;
+        }
+      } else if (end > id + 5 && made_from_a_station(&out[id])) {
+        std::fill(out.begin() + static_cast<std::ptrdiff_t>(id + 5), out.end(), 0);
+      }
+    }
+    if (change == 0 || end < datagram + 40) return;
+    std::size_t at = datagram + 40;
+    const bool udp = out[datagram + 6] == 17;
+    if (out[datagram + 6] == 6) {
+      at += 16;
+    } else if (udp) {
+      at += 6;
+    } else if (out[datagram + 6] == 58) {
+      at += 2;
+    } else {
+      return;
+    }
+    if (end <= at) return;
+    if (end == at + 1) {
+      out[at] = 0;
+      return;
+    }
+    unsigned checksum = static_cast<unsigned>(out[at] << 8 | out[at + 1]);
+    if (udp && checksum == 0) return;
+    std::uint32_t sum = 0xffff - checksum + change;
+    while (sum > 0xffff) sum = (sum & 0xffff) + (sum >> 16);
+    checksum = 0xffff - sum;
+    if (udp && checksum == 0) checksum = 0xffff;
+    out[at] = static_cast<std::uint8_t>(checksum >> 8);
+    out[at + 1] = static_cast<std::uint8_t>(checksum);
+  }
+
+  std::map<std::uint64_t, std::uint32_t> macs_;
+  std::map<std::uint64_t, std::uint64_t> ids_;
+  std::uint32_t last_mac_ = 0;
+  std::uint64_t last_id_ = 0;
+};
 
 // IPv4 or IPv6 in a PPPoE session, its protocol field whole or compressed:
 // the only records the copy may cut.
@@ -195,15 +369,17 @@ void check_copy(const Bytes& capture, const Bytes& copy, bool keep_user_name) {
   const std::vector<Record> kept = records_of(capture);
   const std::vector<Record> sent = records_of(copy);
   check(sent.size() == kept.size(), "the copy has a record for each of the capture's");
+  Addresses addresses;
   for (std::size_t i = 0; i < sent.size(); ++i) {
     const Record& k = kept[i];
     const Record& s = sent[i];
     check(s.orig_len == k.incl_len, "a copy's record has the capture's length as its original");
     check(s.incl_len <= s.orig_len, "a copy's record holds no more than its original");
     check(s.incl_len == s.orig_len || holds_traffic(k), "only the user's traffic is cut");
-    const Bytes want = hidden(k, keep_user_name);
+    Bytes want = hidden(k, keep_user_name);
+    addresses.replace(want);
     check(std::equal(s.data, s.data + s.incl_len, want.begin()),
-          "the copy is the capture but for a login's secrets");
+          "the copy is the capture but for a login's secrets and the stations' addresses");
     Bytes again(s.data, s.data + s.incl_len);
     trovik::hide_secrets(again.data(), s.incl_len, keep_user_name);
     check(std::equal(again.begin(), again.end(), s.data),

@@ -50,6 +50,18 @@ def ipv4(protocol, transport):
             0) + bytes([198, 51, 100, 7, 192, 0, 2, 53]) + transport)
 
 
+def ipv6(next_header, source_id, destination_id, transport):
+    """An IPv6 header between link-local addresses of the interface
+    identifiers given, then `transport`, its checksum left as zeros."""
+    link_local = bytes([0xfe, 0x80]) + bytes(6)
+    return (struct.pack(">IHBB", 0x60000000, len(transport), next_header, 64) + link_local +
+            source_id + link_local + destination_id + transport)
+
+
+ROUTER_ID = bytes([0x02, 0x04, 0x0e, 0xff, 0xfe, 0x00, 0x00, 0x02])
+RANDOM_ID = bytes([0x3c, 0x5f, 0x11, 0x9a, 0x20, 0xb4, 0x7e, 0x01])
+
+
 def steer(fault=0, chunk=0, at=0):
     return bytes([fault | chunk << 2]) + struct.pack("<I", at)[:3]
 
@@ -84,6 +96,17 @@ seeds = {
     packet(ppp(0x0021, ipv4(17, struct.pack(">HHHH", 40000, 53, 8 + 12, 0) + b"mail.example"))) +
     packet(ppp(0x0021, ipv4(6, bytes(12) + bytes([0x50]) + bytes(7) + b"GET / HTTP/1.1"))) +
     packet(ppp(0xc021, control(5, b"Session-Timeout reached"))),
+    # IPv6CP's interface identifiers, one made from the router's Ethernet
+    # address and one random, then IPv6 between them; an EAP login.
+    "ipv6cp-and-traffic": HEADER +
+    packet(ppp(0x8057, control(1, bytes([1, 10]) + ROUTER_ID))) +
+    packet(ppp(0x8057, control(3, bytes([1, 10]) + RANDOM_ID))) +
+    packet(ppp(0x0057, ipv6(17, ROUTER_ID, RANDOM_ID, struct.pack(">HHHH", 1, 53, 12, 0x1234) +
+                            b"data"))) +
+    packet(ppp(0x0057, ipv6(58, RANDOM_ID, ROUTER_ID, bytes([129, 0, 0x56, 0x78, 0, 1, 0, 1])))),
+    "eap-login": HEADER + packet(ppp(0xc227, control(2, bytes([1]) + b"anna@example.net"))) +
+    packet(ppp(0xc227, control(1, bytes([4, 16]) + bytes(range(16)) + b"FRA-BRAS-07"))) +
+    packet(ppp(0xc227, control(2, bytes([4, 16]) + bytes(range(1, 17)) + b"anna@example.net"))),
     # Lengths that claim more than the packet holds; a compressed protocol field.
     "ppp-lengths-past-the-packet": HEADER +
     packet(ppp(0xc023, control(1, counted(b"anna") + bytes([40]) + b"Tr0u"))) +

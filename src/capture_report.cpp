@@ -22,10 +22,6 @@ constexpr std::size_t kProtocolNumberSize = 2;
 // What of an IPv6 datagram tells of the connection: a DHCPv6 Reply from
 // the server's port to the client's, or an ICMPv6 router advertisement,
 // right after the fixed header.
-constexpr std::size_t kIpv6HeaderSize = 40;
-constexpr std::size_t kIpv6NextHeaderOffset = 6;
-constexpr std::uint8_t kNextHeaderUdp = 17;
-constexpr std::uint8_t kNextHeaderIcmpv6 = 58;
 constexpr std::uint8_t kIcmpv6RouterAdvertisement = 134;
 constexpr std::size_t kUdpHeaderSize = 8;
 constexpr std::uint16_t kDhcpv6ServerPort = 547;
@@ -505,10 +501,10 @@ void CaptureReport::traffic(std::int64_t number, const std::uint8_t* frame,
   const std::size_t payload = ip.at + kIpv6HeaderSize;
   const std::size_t end = ip.end();
   const std::uint8_t next = frame[ip.at + kIpv6NextHeaderOffset];
-  if (next == kNextHeaderIcmpv6 && frame[payload] == kIcmpv6RouterAdvertisement) {
+  if (next == kIpProtocolIcmpv6 && frame[payload] == kIcmpv6RouterAdvertisement) {
     a.router_advertisement = true;
   }
-  if (next != kNextHeaderUdp || end - payload < kUdpHeaderSize + kDhcpv6HeaderSize) return;
+  if (next != kIpProtocolUdp || end - payload < kUdpHeaderSize + kDhcpv6HeaderSize) return;
   if (decode_fixed16_be(frame + payload) != kDhcpv6ServerPort ||
       decode_fixed16_be(frame + payload + 2) != kDhcpv6ClientPort) {
     return;

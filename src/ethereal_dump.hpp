@@ -60,6 +60,16 @@ RecordWriteResult write_record(OutputStream& out, std::uint32_t record_length,
 RecordWriteResult write_cut_record(OutputStream& out, std::uint32_t captured_length,
                                    std::uint32_t original_length, const std::uint8_t* data);
 
+// Writes a record as write_cut_record does, its captured_length bytes given
+// in two parts: the first head_length after kRecordHeaderSize bytes of room
+// at `start`, where the record header is put to go out with them in one
+// write, and the others at `rest`. A record changed only near its start is
+// so written without being copied whole first. A head_length beyond
+// captured_length is not started, and reported as record_header_short.
+RecordWriteResult write_cut_record_in_parts(OutputStream& out, std::uint32_t captured_length,
+                                            std::uint32_t original_length, std::uint8_t* start,
+                                            std::uint32_t head_length, const std::uint8_t* rest);
+
 // Writes a record header of zeros and no data, the place-holder of a packet
 // that could not be converted. True when all 16 bytes were accepted.
 bool write_invalidation_record(OutputStream& out);

@@ -11,15 +11,10 @@ namespace trovik {
 namespace {
 
 constexpr std::size_t kIpv4MinHeaderSize = 20;
-constexpr std::size_t kIpv6HeaderSize = 40;
-constexpr std::size_t kIpv6NextHeaderOffset = 6;
 constexpr std::size_t kIpv4ProtocolOffset = 9;
 constexpr std::size_t kIpv4FragmentOffset = 6;
 constexpr std::uint16_t kIpv4FragmentOffsetMask = 0x1fff;
 constexpr std::uint8_t kIpProtocolIcmp = 1;
-constexpr std::uint8_t kIpProtocolTcp = 6;
-constexpr std::uint8_t kIpProtocolUdp = 17;
-constexpr std::uint8_t kIpProtocolIcmpv6 = 58;
 constexpr std::size_t kTcpMinHeaderSize = 20;
 constexpr std::size_t kTcpDataOffsetOffset = 12;
 // UDP's header is 8 bytes; so is the part of an ICMP or ICMPv6 message

@@ -93,6 +93,17 @@ constexpr std::uint8_t kEapResponse = 2;
 constexpr std::uint8_t kEapSuccess = 3;
 constexpr std::uint8_t kEapFailure = 4;
 constexpr std::uint8_t kEapTypeIdentity = 1;
+constexpr std::uint8_t kEapTypeMd5Challenge = 4;
+
+// What the copy to send reads beyond the report: IPv6CP's
+// Interface-Identifier option (RFC 5072, 4.1), the IPv6 header, and the
+// transport protocols whose checksums cover its addresses.
+constexpr std::uint8_t kIpv6cpOptionInterfaceId = 1;
+constexpr std::size_t kIpv6HeaderSize = 40;
+constexpr std::size_t kIpv6NextHeaderOffset = 6;
+constexpr std::uint8_t kIpProtocolTcp = 6;
+constexpr std::uint8_t kIpProtocolUdp = 17;
+constexpr std::uint8_t kIpProtocolIcmpv6 = 58;
 
 // A run of bytes inside a record: [at, at + size).
 struct Span {

@@ -86,6 +86,54 @@ TEST(WriteRecord, RefusesARecordThatWouldReachPastTheBuffer) {
   EXPECT_TRUE(out.bytes().empty());
 }
 
+// A record written in two parts is the record of their bytes joined, cut
+// as write_cut_record cuts it, whatever the split.
+TEST(WriteCutRecordInParts, WritesTheRecordOfBothPartsJoined) {
+  const PacketBuffer head = numbered_buffer();
+  Bytes rest(100);
+  for (std::size_t i = 0; i < rest.size(); ++i) rest[i] = static_cast<std::uint8_t>(0xa0 + i);
+  for (const std::uint32_t head_length : {0U, 1U, 12U, 60U}) {
+    SCOPED_TRACE(head_length);
+    Bytes joined(head.begin(), head.begin() + head_length);
+    joined.insert(joined.end(), rest.begin(), rest.begin() + (60 - head_length));
+    MemoryOutputStream whole;
+    ASSERT_EQ(write_cut_record(whole, 60, 1514, joined.data()), RecordWriteResult::written);
+    Bytes start(16, 0xee);
+    start.insert(start.end(), head.begin(), head.begin() + head_length);
+    MemoryOutputStream parts;
+    ASSERT_EQ(write_cut_record_in_parts(parts, 60, 1514, start.data(), head_length, rest.data()),
+              RecordWriteResult::written);
+    EXPECT_EQ(parts.bytes(), whole.bytes());
+  }
+}
+
+TEST(WriteCutRecordInParts, ReportsWhichPartFellShortAndRefusesAHeadPastTheRecord) {
+  const PacketBuffer buffer = numbered_buffer();
+  struct Case {
+    std::size_t capacity;
+    std::uint32_t head_length;
+    RecordWriteResult result;
+  };
+  const Case cases[] = {
+      {15, 12, RecordWriteResult::record_header_short},
+      {16 + 11, 12, RecordWriteResult::data_short},
+      {16 + 59, 12, RecordWriteResult::data_short},
+      {16 + 60, 12, RecordWriteResult::written},
+      {kNever, 61, RecordWriteResult::record_header_short},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.capacity);
+    PacketBuffer start = buffer;
+    MemoryOutputStream out(c.capacity);
+    EXPECT_EQ(write_cut_record_in_parts(out, 60, 60, start.data(), c.head_length,
+                                        buffer.data() + 16 + c.head_length),
+              c.result);
+    if (c.head_length > 60) {
+      EXPECT_TRUE(out.bytes().empty());
+    }
+  }
+}
+
 TEST(ShortWrites, FileHeaderAndInvalidationRecordReportAnyShortfall) {
   for (std::size_t capacity : {0U, 1U, 15U, 23U}) {
     MemoryOutputStream header_out(capacity);

@@ -13,8 +13,11 @@
 # its outcome, the MRU, the address and name servers, IPv6, who ended the
 # connection and why), are what tshark reads in the capture; the copy to
 # send is the capture field for field as tshark dissects it, but for the
-# password, the CHAP response, the user name (unless kept) and the content
-# cut from the user's own traffic, and holds no byte of a secret
+# password, the CHAP response, the user name (unless kept), the content cut
+# from the user's own traffic, and the stations' Ethernet addresses,
+# IPv6CP's interface identifiers and the IPv6 addresses made from them,
+# each replaced by one of its own throughout the copy, its maker's part
+# kept; it holds no byte of a secret and no address replaced
 # (share_oracle.py). A router's thousand refused attempts in one capture:
 # the report keeps the first and the last hundred, and counts those between.
 #

@@ -14,7 +14,8 @@ exact capture (tests/share.sh runs it once per dump).
         writes them, with the facts each was made to show
     share_oracle.py copy CAPTURE COPY keep|hide
         COPY's dissection is CAPTURE's, field for field, but for the login's
-        secrets and the content cut from the user's traffic
+        secrets, the content cut from the user's traffic, and the stations'
+        addresses, each replaced by one of its own throughout the copy
 
 Prints one line per fault and exits 1 if there was any."""
 import ipaddress
@@ -692,14 +693,157 @@ def check_facts(capture, report_path, verdict, attempts_listed):
 
 
 # The byte ranges the copy may change in a frame: the password and the CHAP
-# response's value, and the user name unless it is kept.
+# and EAP-MD5 responses' values, and the user name (an EAP identity too)
+# unless it is kept.
 def secret_fields(frame, keep):
     names = set()
     if number(frame, "pap.code") == 1:
         names |= {"pap.password"} | (set() if keep else {"pap.peer_id"})
     if number(frame, "chap.code") == 2:
         names |= {"chap.value"} | (set() if keep else {"chap.name"})
+    if number(frame, "eap.code") == 2:
+        names |= {"eap.md5.value"} | (set() if keep else {"eap.identity", "eap.md5.extra_data"})
     return [f for f in frame if f.name in names]
+
+
+HIDDEN = {"pap.password": b"*", "pap.peer_id": b"*", "chap.value": b"\0", "chap.name": b"*",
+          "eap.identity": b"*", "eap.md5.value": b"\0", "eap.md5.extra_data": b"*"}
+
+
+def is_station(mac):
+    return mac[0] & 1 == 0
+
+
+def eui64(mac):
+    return bytes([mac[0] ^ 2, mac[1], mac[2], 0xff, 0xfe, mac[3], mac[4], mac[5]])
+
+
+def mac_of(interface_id):
+    """The station's Ethernet address an interface identifier is made from,
+    or None."""
+    if interface_id[3:5] != b"\xff\xfe" or interface_id[0] & 1:
+        return None
+    return bytes([interface_id[0] ^ 2]) + interface_id[1:3] + interface_id[5:8]
+
+
+def colons(data):
+    return ":".join(f"{b:02x}" for b in data)
+
+
+class Replacements:
+    """What the copy replaced, learnt from the copy as it goes and held to
+    its rules: each original has one replacement throughout the copy, and
+    each replacement one original."""
+
+    def __init__(self):
+        self.macs, self.mac_originals = {}, {}
+        self.ids, self.id_originals = {}, {}
+
+    def pair(self, what, forward, backward, old, new):
+        if forward.setdefault(old, new) != new:
+            fault(f"{what}: {old.hex()} is {new.hex()} here, {forward[old].hex()} before")
+        if backward.setdefault(new, old) != old:
+            fault(f"{what}: {new.hex()} replaces {old.hex()} here, {backward[new].hex()} before")
+
+    def mac(self, where, old, new):
+        if not is_station(old):
+            if new != old:
+                fault(f"{where}: the group address {colons(old)} became {colons(new)}")
+            return
+        if new[:3] != old[:3]:
+            fault(f"{where}: {colons(old)} became {colons(new)}, of another maker")
+        if new[3:] == old[3:]:
+            fault(f"{where}: {colons(old)} is not replaced")
+        self.pair(where, self.macs, self.mac_originals, old, new)
+
+    def interface_id(self, where, old, new, numbered_only):
+        """An interface identifier: in IPv6CP, or an IPv6 address's
+        (`numbered_only`: a number only where IPv6CP gave it one)."""
+        mac = mac_of(old)
+        if mac is not None:
+            replaced = mac_of(new)
+            if replaced is None or new[:5] != old[:5]:
+                fault(f"{where}: {colons(old)}, made from {colons(mac)}, became {colons(new)}, "
+                      "made from no address of that maker")
+                return
+            self.mac(where, mac, replaced)
+        elif old == bytes(8) or (numbered_only and old not in self.ids):
+            if new != old:
+                fault(f"{where}: the interface identifier {colons(old)} became {colons(new)}")
+        else:
+            if new == old or new == bytes(8) or mac_of(new) is not None:
+                fault(f"{where}: the interface identifier {colons(old)} became {colons(new)}")
+            self.pair(where, self.ids, self.id_originals, old, new)
+
+
+# The places a frame holds an address the copy replaces, as tshark finds
+# them: each its kind and its field. An IPv6 address only in the header of
+# the user's traffic, not in what follows it.
+def address_places(frame):
+    places = [("mac", f) for f in frame if f.name in ("eth.dst", "eth.src")]
+    places += [("id", f) for f in frame if f.name == "ipv6cp.interface_identifier"]
+    protocol = number(frame, "ppp.protocol")
+    ip = first(frame, "ipv6")
+    if first(frame, "pppoes") is not None and protocol == 0x57 and ip is not None:
+        places += [("ipv6", f) for f in frame if f.name in ("ipv6.src", "ipv6.dst") and
+                   f.pos in (ip.pos + 8, ip.pos + 24)]
+    return places
+
+
+def replaced_addresses(where, kept, sent, replacements):
+    """Checks each address the copy's frame has where the capture's has one,
+    and gives the texts and byte strings that changed, old and new."""
+    changes = []
+    for kind, original in address_places(kept):
+        copied = next((f for f in sent if f.name == original.name and f.pos == original.pos), None)
+        if copied is None or copied.size != original.size:
+            fault(f"{where}: {original.name} is not where the capture has it, or not as long")
+            continue
+        old, new = original.bytes(), copied.bytes()
+        place = f"{where}, {original.name} at {original.pos}"
+        if kind == "mac":
+            replacements.mac(place, old, new)
+            texts = [(old.hex(), new.hex()), (colons(old), colons(new)),
+                     ("_" + colons(old[3:]), "_" + colons(new[3:]))]
+        elif kind == "id":
+            replacements.interface_id(place, old, new, False)
+            texts = [(old.hex(), new.hex()), (colons(old), colons(new))]
+        else:
+            if new[:8] != old[:8]:
+                fault(f"{place}: the prefix of {original.show} changed")
+            replacements.interface_id(place, old[8:], new[8:], True)
+            texts = [(old.hex(), new.hex()), (old[8:].hex(), new[8:].hex()),
+                     (str(ipaddress.IPv6Address(old)), str(ipaddress.IPv6Address(new)))]
+            if mac_of(old[8:]) is not None and mac_of(new[8:]) is not None:
+                texts += [(colons(mac_of(old[8:])), colons(mac_of(new[8:])))]
+        changes += [(original, old_text, new_text) for old_text, new_text in texts
+                    if old_text != new_text]
+    return changes
+
+
+def substituted(field, changes, anywhere):
+    """The field as the copy must show it: each changed address in its value
+    and its text replaced, all at once; those of the places it overlaps, or
+    `anywhere` in the frame (tshark gives a few derived fields the place of
+    the other address)."""
+    table = {}
+    for place, old, new in changes:
+        if anywhere or overlaps(field, [place]):
+            table.setdefault(old, new)
+    if not table:
+        return field.key()
+    pattern = re.compile("|".join(re.escape(old) for old in sorted(table, key=len, reverse=True)))
+    value = pattern.sub(lambda m: table[m.group(0)], field.value)
+    show = pattern.sub(lambda m: table[m.group(0)], field.show)
+    return (field.name, field.pos, field.size, show, value)
+
+
+# Checksums over an IPv6 header's addresses, which the copy makes again
+# where it replaced one, and the sums tshark works out over them; tshark
+# checks them (as told to), and the copy's must check out wherever the
+# capture's do.
+CHECKSUMS = tuple(f"{protocol}.{name}" for protocol in ("tcp", "udp", "icmpv6")
+                  for name in ("checksum", "checksum_calculated"))
 
 
 def overlaps(field, spans):
@@ -730,7 +874,7 @@ def headers_end(frame):
     return ip.pos + (number(frame, "ip.hdr_len") if ip.name == "ip" else 40)
 
 
-def check_copy_frame(n, kept, sent, keep, secrets_seen):
+def check_copy_frame(n, kept, sent, keep, secrets_seen, replacements):
     length = number(kept, "frame.len")
     captured = number(sent, "frame.cap_len")
     where = f"frame {n}"
@@ -751,14 +895,32 @@ def check_copy_frame(n, kept, sent, keep, secrets_seen):
 
     def unverified(field):
         # A checksum over content the copy no longer has cannot be verified.
-        return cut and field.name.endswith(".checksum.status")
+        return cut and field.name.endswith((".checksum.status", ".checksum_calculated"))
 
+    changes = replaced_addresses(where, kept, sent, replacements)
+    readdressed = any(place.name.startswith("ipv6.") for place, _, _ in changes)
     sent_left = Counter(f.key() for f in sent)
+
+    def replaced(field):
+        # The field with the copy's addresses in place of the capture's.
+        for anywhere in (False, True):
+            want = substituted(field, changes, anywhere)
+            if want != field.key() and sent_left[want] > 0:
+                sent_left[want] -= 1
+                return True
+        if readdressed and field.name in CHECKSUMS:
+            remade = next((f.key() for f in sent if f.name == field.name and f.pos == field.pos and
+                           sent_left[f.key()] > 0), None)
+            if remade is not None:
+                sent_left[remade] -= 1
+                return True
+        return False
+
     for field in kept:
         if sent_left[field.key()] > 0:
             sent_left[field.key()] -= 1
-        elif not (beyond_the_cut(field) or unverified(field) or overlaps(field, secrets) or
-                  about_the_frame(field)):
+        elif not (replaced(field) or beyond_the_cut(field) or unverified(field) or
+                  overlaps(field, secrets) or about_the_frame(field)):
             fault(f"{where}: the copy lost or changed {field.name} at {field.pos}: {field.show!r}")
     originals = {(f.name, f.pos) for f in kept if beyond_the_cut(f)}
     for field in sent:
@@ -782,8 +944,7 @@ def check_copy_frame(n, kept, sent, keep, secrets_seen):
             continue
         old, new = original.bytes(), copied[0].bytes()
         secrets_seen.append((original.name, old))
-        hidden = {"pap.password": b"*", "pap.peer_id": b"*", "chap.value": b"\0",
-                  "chap.name": b"*"}[original.name] * len(old)
+        hidden = HIDDEN[original.name] * len(old)
         if new != hidden:
             fault(f"{where}: {original.name} in the copy is {new!r}, not {hidden!r}")
         # Bytes the original had as the hiding byte itself (MS-CHAPv2's
@@ -791,27 +952,49 @@ def check_copy_frame(n, kept, sent, keep, secrets_seen):
         if set(new) & (set(old) - set(hidden)):
             fault(f"{where}: {original.name} in the copy keeps bytes of the original")
     if keep:
-        for name in ("pap.peer_id", "chap.name"):
+        for name in ("pap.peer_id", "chap.name", "eap.identity", "eap.md5.extra_data"):
             for original in (f for f in kept if f.name == name):
                 if original.key() not in {f.key() for f in sent}:
                     fault(f"{where}: {name} was not kept")
 
 
+def dissect_checking_checksums(path):
+    """As dissect, with tshark checking the TCP and UDP checksums too."""
+    pdml = subprocess.run(["tshark", "-r", path, "-o", "tcp.check_checksum:TRUE",
+                           "-o", "udp.check_checksum:TRUE", "-T", "pdml"], check=True,
+                          capture_output=True).stdout
+    frames = []
+    for packet in ET.fromstring(pdml).iter("packet"):
+        frame = []
+        elements(packet, None, frame)
+        frames.append(frame)
+    return frames
+
+
 def check_copy(capture, copy, keep):
-    kept_frames = dissect(capture)
-    sent_frames = dissect(copy)
+    kept_frames = dissect_checking_checksums(capture)
+    sent_frames = dissect_checking_checksums(copy)
     if len(kept_frames) != len(sent_frames):
         fault(f"the copy has {len(sent_frames)} frames, the capture {len(kept_frames)}")
         return
     secrets = []
+    replacements = Replacements()
     for n, (kept, sent) in enumerate(zip(kept_frames, sent_frames), 1):
-        check_copy_frame(n, kept, sent, keep, secrets)
+        check_copy_frame(n, kept, sent, keep, secrets, replacements)
     # Nowhere in the file either, in any frame tshark may not have dissected.
     with open(copy, "rb") as f:
         whole = f.read()
     for name, secret in secrets:
         if len(secret) >= 4 and secret in whole:
             fault(f"the copy holds the original {name} {secret!r}")
+    # Nor any station's address, or the interface identifier made from it.
+    for mac in replacements.macs:
+        for held in (mac, eui64(mac)):
+            if held in whole:
+                fault(f"the copy holds the station's address {colons(mac)}, as {held.hex()}")
+    for interface_id in replacements.ids:
+        if interface_id in whole:
+            fault(f"the copy holds the interface identifier {colons(interface_id)}")
 
 
 def main():

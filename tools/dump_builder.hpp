@@ -6,6 +6,7 @@
 // benchmark generators and for the tests.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -116,6 +117,7 @@ inline void put32(Bytes& to, std::uint32_t value) {
   put16(to, value & 0xffff);
 }
 
+// The Ethernet addresses of the two ends.
 inline Bytes router_mac() { return {0x00, 0x1a, 0x4f, 0x00, 0x00, 0x01}; }
 inline Bytes server_mac() { return {0x00, 0x04, 0x0e, 0x00, 0x00, 0x02}; }
 
@@ -538,6 +540,39 @@ inline Bytes dhcpv6_ia_prefix(std::uint32_t preferred, std::uint32_t valid, std:
   data.push_back(length);
   append(data, prefix);
   return dhcpv6_option(kDhcpv6IaPrefix, data);
+}
+
+// An IPv6 address: the first eight bytes `prefix`, then the interface
+// identifier `id`.
+inline Bytes ipv6_address(const Bytes& prefix, const Bytes& id) { return concat({prefix, id}); }
+inline Bytes link_local_prefix() { return {0xfe, 0x80, 0, 0, 0, 0, 0, 0}; }
+
+// An IPv6 packet from `source` to `destination`, as ipv6() with those.
+inline Bytes ipv6_between(const Bytes& source, const Bytes& destination, std::uint8_t next,
+                          const Bytes& transport) {
+  return ipv6(next, transport, source, destination);
+}
+
+// The modified EUI-64 interface identifier made from an Ethernet address
+// (RFC 5072, 4.1): the universal/local bit of its first byte flipped, ff fe
+// between its third and fourth bytes.
+inline Bytes eui64_of(const Bytes& mac) {
+  return {
+      static_cast<std::uint8_t>(mac[0] ^ 0x02), mac[1], mac[2], 0xff, 0xfe, mac[3], mac[4], mac[5]};
+}
+
+// The frame with Ethernet destination `destination` and source `source`.
+inline Bytes with_macs(Bytes frame, const Bytes& destination, const Bytes& source) {
+  std::copy(destination.begin(), destination.end(), frame.begin());
+  std::copy(source.begin(), source.end(), frame.begin() + 6);
+  return frame;
+}
+
+// EAP (RFC 3748): a Request or Response of `type` and its data; Success
+// and Failure are control() packets of no data.
+constexpr std::uint8_t kEapNak = 3;
+inline Bytes eap(std::uint8_t code, std::uint8_t identifier, std::uint8_t type, const Bytes& data) {
+  return control(code, identifier, concat({{type}, data}));
 }
 
 // What trovik's output and messages must be, written down apart from the

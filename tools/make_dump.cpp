@@ -20,10 +20,12 @@
 //                           a line that is up does: what the copy to send
 //                           cuts after its headers
 //   make_dump quiet MIB SEED OUT [LIST]
-//                           the same, but no session frame is of a protocol
-//                           the copy to send changes (IP, PAP, CHAP), which
-//                           a random one is now and then: its copy to send
-//                           is the capture, byte for byte
+//                           the same, but every frame goes between group
+//                           addresses, which name no station, and no
+//                           session frame is of a protocol the copy to send
+//                           changes (IP, PAP, CHAP), which a random one is
+//                           now and then: its copy to send is the capture,
+//                           byte for byte
 //   make_dump pings COUNT OUT
 //                           COUNT pings and nothing else, for outcomes told
 //                           by their number
@@ -206,11 +208,12 @@ void make_ipv4(Bytes& payload, bool tcp) {
 
 // A session frame's protocol moved off those the copy to send changes: a
 // field of two bytes (an odd first byte is one of one byte, which may read
-// as IP), and the next protocol up for IPv4, IPv6, PAP and CHAP.
+// as IP), and the next protocol up for IPv4, IPv6, PAP, CHAP, EAP and
+// IPv6CP.
 void make_quiet(Bytes& payload) {
   payload[0] &= 0xfe;
   const unsigned protocol = static_cast<unsigned>(payload[0]) << 8 | payload[1];
-  for (const unsigned changed : {0x0021U, 0x0057U, 0xc023U, 0xc223U}) {
+  for (const unsigned changed : {0x0021U, 0x0057U, 0xc023U, 0xc223U, 0xc227U, 0x8057U}) {
     if (protocol == changed) payload[1] = static_cast<std::uint8_t>(payload[1] + 2);
   }
 }
@@ -260,6 +263,11 @@ int bench(std::uint64_t mib, std::uint64_t seed, const char* path, const char* l
     Bytes frame = dump_builder::pppoe_frame(
         discovery ? dump_builder::kPppoeDiscovery : dump_builder::kPppoeSession,
         discovery ? 0x09 : 0x00, discovery ? 0 : 0x2a01, payload);
+    if (sessions == Sessions::quiet) {
+      // The copy replaces a station's address; broadcast and the all-nodes
+      // multicast it keeps.
+      frame = dump_builder::with_macs(frame, Bytes(6, 0xff), {0x33, 0x33, 0, 0, 0, 0x01});
+    }
     if (garbage) {
       frame[12] = 0x08;  // IPv4 straight over Ethernet: not what a DSL line carries
       frame[14] = 0x45;

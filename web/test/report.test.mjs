@@ -139,11 +139,14 @@ const unanswered = expectations('no answer.avm', noAnswer);
 // echoes whose user's traffic is bare TCP headers, all kept, so that its
 // copy is the capture byte for byte and yet offered; and the same echoes
 // before a login and traffic with content, where the copy differs midway.
-const echo = control(router, server, 0xc021, 9, [0x11, 0x22, 0x33, 0x44]);
+// Their frames go between group addresses, which name no station and which
+// the copy keeps as they are, as it replaces every station's.
+const allNodes = [0x33, 0x33, 0x00, 0x00, 0x00, 0x01];
+const echo = control(allNodes, broadcast, 0xc021, 9, [0x11, 0x22, 0x33, 0x44]);
 const echoes = (n) => Array(n).fill(echo);
 const stretchEchoes = 3000;
 const stretch = echoes(stretchEchoes);
-const bareAck = tcp(router, server, '');
+const bareAck = tcp(allNodes, broadcast, '');
 const sameAsCapture = expectations('bare headers.avm', [...stretch, bareAck, ...echoes(3), bareAck, ...stretch]);
 const loginMidway = expectations('login midway.avm',
   [...stretch, ...papDialIn, ...echoes(3), tcp(server, router, 'and more'), ...echoes(2)]);
