@@ -13,7 +13,8 @@
 # the README's deployment lines do the same, the uninstall done when they
 # return. The installer, its uninstaller, trovik.exe and trovik-share.exe
 # (installed beside it, and found through PATH too) each describe
-# themselves in their version details. A PATH too long for the installer to
+# themselves in their version details; the installer and its uninstaller
+# ask for the user's own rights alone. A PATH too long for the installer to
 # extend safely stays as it is, the install a partial success. The
 # Wireshark plugin follows Wireshark until someone chooses. /ALLUSERS
 # installs for every user, apart from another user's own install. A folder
@@ -182,10 +183,20 @@ for link in trovik 'trovik manual'; do
   grep -qE 'Icon location[[:space:]]*: .*\\trovik\.exe$' <<<"$info" &&
     grep -qE 'Description[[:space:]]*: [A-Z][a-z]' <<<"$info" || fail "the $link shortcut: $info"
 done
+# The installer and the uninstaller show trovik's icon and, in NSIS's
+# manifest as trovik.nsi sets it, ask for the user's own rights alone (a
+# user without others is never prompted; Wine prompts for none, whatever
+# it says), themed controls, and to be drawn at the screen's scale.
 wrestool -x -t 14 "$build/trovik.exe" >"$work/trovik.ico"
 for program in "$installer" "$programs/uninstall.exe"; do
   wrestool -x -t 14 "$program" >"$work/program.ico"
   cmp -s "$work/trovik.ico" "$work/program.ico" || fail "$(basename "$program") does not show trovik's icon"
+  manifest=$(wrestool -x --raw --type=24 --name=1 "$program")
+  for setting in '<requestedExecutionLevel level="asInvoker"' \
+                 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' \
+                 '<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true</dpiAware>'; do
+    grep -qF "$setting" <<<"$manifest" || fail "$(basename "$program")'s manifest lacks $setting: $manifest"
+  done
 done
 entry=$(win reg query "$apps\\trovik")
 for value in 'DisplayName    REG_SZ    trovik' "DisplayVersion    REG_SZ    $version" \

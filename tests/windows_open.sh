@@ -228,6 +228,15 @@ for language in en fr; do
     fail "$language: with no program for dumps, .avm opens with '$(reg_value "$classes\\.avm")'"
   win reg query "$classes\\.avm\\OpenWithProgids" | grep -q "$progid" || fail "$language: trovik is not in Open with"
   has_key "$classes\\Applications\\trovik-open.exe\\SupportedTypes" || fail "$language: no Applications entry"
+  # A dump shows a dump's icon, which the installed trovik-open.exe carries
+  # beside its own, named by its id (a negative number) as the shell takes
+  # it. (wrestool pads the icon it extracts with zeros.)
+  icon=$(reg_value "$classes\\$progid\\DefaultIcon")
+  [[ $icon =~ ^(.*\\trovik-open\.exe),-([0-9]+)$ ]] &&
+    [ "$(winepath -u "${BASH_REMATCH[1]}")" = "$programs/trovik-open.exe" ] &&
+    wrestool -x --type=14 --name="${BASH_REMATCH[2]}" "$programs/trovik-open.exe" >"$work/dump.ico" &&
+    cmp -s -n "$(stat -c %s "$build/trovik-dump.ico")" "$build/trovik-dump.ico" "$work/dump.ico" ||
+    fail "$language: trovik's dumps show the icon '$icon', not a dump's"
   to_machine
   documents=$(win cmd /c echo '%USERPROFILE%\Documents')
   dumps=$work/$language/dumps

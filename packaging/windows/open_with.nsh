@@ -17,12 +17,16 @@
 ; FileDescription says the same).
 !define OPEN_TYPE_NAME "AVM capture dump"
 !define OPEN_APP_NAME "trovik: convert into a capture file"
+; A dump's own icon, drawn as on Linux, which trovik-open.exe carries as
+; icon 2 (trovik.rc.in): named by its id, a negative number, as the shell
+; takes it, not by its place among the program's icons.
+!define OPEN_DUMP_ICON -2
 
 Function RegisterOpenWith
   StrCpy $0 '"$INSTDIR\${OPEN_PROGRAM}" "%1"'
   WriteRegStr SHCTX "${CLASSES}\${OPEN_PROGID}" "" "${OPEN_TYPE_NAME}"
   WriteRegStr SHCTX "${CLASSES}\${OPEN_PROGID}" "FriendlyTypeName" "${OPEN_TYPE_NAME}"
-  WriteRegStr SHCTX "${CLASSES}\${OPEN_PROGID}\DefaultIcon" "" "$INSTDIR\${OPEN_PROGRAM},0"
+  WriteRegStr SHCTX "${CLASSES}\${OPEN_PROGID}\DefaultIcon" "" "$INSTDIR\${OPEN_PROGRAM},${OPEN_DUMP_ICON}"
   WriteRegStr SHCTX "${CLASSES}\${OPEN_PROGID}\shell\open\command" "" $0
   WriteRegStr SHCTX "${CLASSES}\.avm\OpenWithProgids" "${OPEN_PROGID}" ""
   WriteRegStr SHCTX "${OPEN_APPLICATION}" "FriendlyAppName" "${OPEN_APP_NAME}"
