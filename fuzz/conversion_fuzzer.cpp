@@ -190,7 +190,8 @@ Bytes hidden(const Record& r, bool keep_user_name) {
 // IPv6CP Configure packet made from an address (ff fe in its middle, the
 // universal/local bit flipped) is made from that address's replacement,
 // any other but zero gets a number of its own (until 256, then
-// 0xffffffff); an IPv6 address's is replaced likewise where it is made
+// 0xffffffff), also in a packet an LCP Protocol-Reject carries; an IPv6
+// address's is replaced likewise where it is made
 // from an address or IPv6CP numbered it. A checksum right behind the IPv6
 // header is the one over the replacements; what a record holds only a part
 // of is zeroed.
@@ -215,6 +216,13 @@ class Addresses {
     const std::size_t information = compressed ? 21 : 22;
     if (protocol == 0x8057) ipv6cp(out, information);
     if (protocol == 0x57) ipv6(out, information);
+    // An LCP Protocol-Reject carries the IPv6CP or IPv6 packet it rejects.
+    if (protocol == 0xc021 && end >= information + 6 && out[information] == 8) {
+      const unsigned rejected =
+          static_cast<unsigned>(out[information + 4] << 8 | out[information + 5]);
+      if (rejected == 0x8057) ipv6cp(out, information + 6);
+      if (rejected == 0x57) ipv6(out, information + 6);
+    }
   }
 
  private:
@@ -412,8 +420,8 @@ void check_report_forms(const trovik::Report& report) {
   check(!holds_a_control(text.text()), "the text report holds no control character");
 }
 
-// The attempts: kept within their bound, in capture order, each verdict resting on its own records, and none
-// contradicting the traffic its session carried.
+// The attempts: kept within their bound, in capture order, each verdict resting on its own records,
+// and none contradicting the traffic its session carried.
 void check_attempts(const trovik::Report& report) {
   using trovik::Verdict;
   const auto& attempts = report.attempts;

@@ -17,7 +17,6 @@ constexpr std::size_t kEthernetDestinationOffset = 0;
 constexpr std::size_t kAuthProtocolSize = 2;
 constexpr std::size_t kChapAlgorithmOffset = 2;
 constexpr std::size_t kMruSize = 2;
-constexpr std::size_t kProtocolNumberSize = 2;
 
 // What of an IPv6 datagram tells of the connection: a DHCPv6 Reply from
 // the server's port to the client's, or an ICMPv6 router advertisement,

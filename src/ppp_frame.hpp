@@ -64,6 +64,8 @@ constexpr std::uint8_t kConfigureNak = 3;
 constexpr std::uint8_t kConfigureReject = 4;
 constexpr std::uint8_t kTerminateRequest = 5;
 constexpr std::uint8_t kProtocolReject = 8;
+// A Protocol-Reject's data begins with the rejected protocol's number.
+constexpr std::size_t kProtocolNumberSize = 2;
 constexpr std::uint8_t kEchoRequest = 9;
 constexpr std::uint8_t kEchoReply = 10;
 

@@ -362,9 +362,10 @@ void print_attempts(const Report& r, MessageSink& out) {
     const Attempt& a = r.attempts[i];
     const Attempt& last = r.attempts[end - 1];
     if (end - i > 1) {
-      out.print("  %" PRId64 "-%" PRId64 " (%zu alike), records %" PRId64 "-%" PRId64 ": %s\n",
-                attempt_number(r, i), attempt_number(r, end - 1), end - i, a.first_record,
-                last.last_record, verdict_sentence(a).c_str());
+      out.print(
+          "  %" PRId64 "-%" PRId64 " (%" PRId64 " alike), records %" PRId64 "-%" PRId64 ": %s\n",
+          attempt_number(r, i), attempt_number(r, end - 1), static_cast<std::int64_t>(end - i),
+          a.first_record, last.last_record, verdict_sentence(a).c_str());
     } else {
       out.print("  %" PRId64 ", records %" PRId64 "-%" PRId64 ": %s\n", attempt_number(r, i),
                 a.first_record, a.last_record, verdict_sentence(a).c_str());
@@ -467,7 +468,7 @@ void print_json_attempt(const Attempt& a, MessageSink& out) {
   print_json_text(a.end_text, out);
   out.print(",\"end_reason_binary\":");
   if (a.end_binary > 0) {
-    out.print("%zu", a.end_binary);
+    out.print("%" PRId64, static_cast<std::int64_t>(a.end_binary));
   } else {
     out.print("null");
   }

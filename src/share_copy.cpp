@@ -194,13 +194,36 @@ std::uint32_t kept_length(const std::uint8_t* frame, std::uint32_t length,
   return static_cast<std::uint32_t>(kept);
 }
 
+// An LCP Protocol-Reject (RFC 1661, 5.7) carries the packet it rejects
+// after the rejected protocol's number: an IPv6CP or IPv6 packet there holds
+// the addresses it held when it was sent.
+struct Rejected {
+  std::uint16_t protocol = 0;  // none where 0
+  Span information;
+};
+
+Rejected rejected_packet(const std::uint8_t* frame, const PppoeFrame& pppoe) {
+  if (pppoe.kind != FrameKind::session || pppoe.protocol != kProtocolLcp) return {};
+  const ControlPacket packet = parse_control_packet(frame, pppoe.information);
+  if (!packet.present || packet.code != kProtocolReject) return {};
+  // As far as the record goes, whatever the length field says.
+  const std::size_t end = pppoe.information.end();
+  if (end - packet.body.at < kProtocolNumberSize) return {};
+  const std::uint16_t protocol = decode_fixed16_be(frame + packet.body.at);
+  if (protocol != kProtocolIpv6cp && protocol != kProtocolIpv6) return {};
+  const std::size_t at = packet.body.at + kProtocolNumberSize;
+  return {protocol, Span{at, end - at}};
+}
+
 // How far into a record, cut to `kept` bytes, the copy may change it: to
-// the end of a login's, an IPv6CP or an IPv6 packet, the Ethernet addresses
-// in all others.
-std::size_t reach_of_changes(const PppoeFrame& pppoe, const Secret& secret, std::uint32_t kept) {
+// the end of a login's, an IPv6CP or an IPv6 packet, or of a rejected one,
+// the Ethernet addresses in all others.
+std::size_t reach_of_changes(const std::uint8_t* frame, const PppoeFrame& pppoe,
+                             const Secret& secret, std::uint32_t kept) {
   const bool inside = secret.protocol != 0 ||
                       (pppoe.kind == FrameKind::session &&
-                       (pppoe.protocol == kProtocolIpv6 || pppoe.protocol == kProtocolIpv6cp));
+                       (pppoe.protocol == kProtocolIpv6 || pppoe.protocol == kProtocolIpv6cp)) ||
+                      rejected_packet(frame, pppoe).protocol != 0;
   if (inside || kept < kEtherTypeOffset) return kept;
   return kEtherTypeOffset;
 }
@@ -386,6 +409,14 @@ void StationAddresses::replace(std::uint8_t* frame, const PppoeFrame& pppoe, std
     replace_in_ipv6cp(frame, Span{information.at, end - information.at});
   }
   if (pppoe.protocol == kProtocolIpv6) replace_in_ipv6(frame, information.at, limit);
+  const Rejected rejected = rejected_packet(frame, pppoe);
+  if (rejected.protocol == 0 || rejected.information.at >= limit) return;
+  if (rejected.protocol == kProtocolIpv6cp) {
+    const std::size_t end = rejected.information.end() < limit ? rejected.information.end() : limit;
+    replace_in_ipv6cp(frame, Span{rejected.information.at, end - rejected.information.at});
+  } else {
+    replace_in_ipv6(frame, rejected.information.at, limit);
+  }
 }
 
 void StationAddresses::replace(std::uint8_t* frame, std::uint32_t length) {
@@ -417,7 +448,7 @@ void ShareCopy::record(std::int64_t /*number*/, const std::uint8_t* frame, std::
   const std::uint32_t kept = kept_length(frame, length, pppoe);
   // Only IP is cut, and it holds no secret: a secret's packet is kept whole.
   const Secret secret = find_secret(frame, pppoe);
-  const std::size_t reach = reach_of_changes(pppoe, secret, kept);
+  const std::size_t reach = reach_of_changes(frame, pppoe, secret, kept);
   std::uint8_t* const sent = copy_.data() + kRecordHeaderSize;
   std::memcpy(sent, frame, reach);
   addresses_.replace(sent, pppoe, reach);
