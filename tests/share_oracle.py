@@ -67,11 +67,11 @@ def elements(element, anchor, into):
         elements(child, anchor, into)
 
 
-def dissect(path):
-    """Every frame of PATH as the list of its elements, in document order.
-    An element with no place of its own (a payload's wrapper) is left out;
-    its parts are there."""
-    pdml = subprocess.run(["tshark", "-r", path, "-T", "pdml"], check=True,
+def dissect(path, *options):
+    """Every frame of PATH as the list of its elements, in document order,
+    tshark given OPTIONS. An element with no place of its own (a payload's
+    wrapper) is left out; its parts are there."""
+    pdml = subprocess.run(["tshark", "-r", path, *options, "-T", "pdml"], check=True,
                           capture_output=True).stdout
     frames = []
     for packet in ET.fromstring(pdml).iter("packet"):
@@ -960,15 +960,7 @@ def check_copy_frame(n, kept, sent, keep, secrets_seen, replacements):
 
 def dissect_checking_checksums(path):
     """As dissect, with tshark checking the TCP and UDP checksums too."""
-    pdml = subprocess.run(["tshark", "-r", path, "-o", "tcp.check_checksum:TRUE",
-                           "-o", "udp.check_checksum:TRUE", "-T", "pdml"], check=True,
-                          capture_output=True).stdout
-    frames = []
-    for packet in ET.fromstring(pdml).iter("packet"):
-        frame = []
-        elements(packet, None, frame)
-        frames.append(frame)
-    return frames
+    return dissect(path, "-o", "tcp.check_checksum:TRUE", "-o", "udp.check_checksum:TRUE")
 
 
 def check_copy(capture, copy, keep):
