@@ -233,7 +233,7 @@ for language in en fr; do
   # Explorer's names for a dump (its Type column) and for trovik-open (its
   # Open with menu), in the installer's language: the file type's name as
   # po/ translates it for the desktop too, and trovik-open's, each English
-  # where the PO file has no translation, as NSIS falls back to it.
+  # where the PO file has no translation, as the installer writes it then.
   type_name=$(po_text "$language" 'AVM capture dump')
   app_name=$(po_text "$language" 'trovik: convert into a capture file')
   while IFS='|' read -r key value expected; do
