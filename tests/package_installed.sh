@@ -36,11 +36,12 @@ cp "$example" "$work/example.avm"
 chmod a+r "$work/example.avm"
 
 # On a machine without a desktop, the package alone: apt, as a user runs it
-# (recommended packages included), adds nothing else to a minimal root.
+# (recommended packages included), adds nothing else to a minimal root but
+# gettext-base, which the package recommends for the launcher's dialogs.
 dpkg-query -W -f '${Package}\n' | sort >"$work/before"
 apt-get install -y -q "$deb" >/tmp/apt.log 2>&1 || fail "apt-get install of the package failed: $(tail -5 /tmp/apt.log)"
 added=$(dpkg-query -W -f '${Package}\n' | sort | comm -13 "$work/before" - | tr '\n' ' ')
-[ "$added" = "trovik " ] || fail "installing the package on a minimal root also installed: $added"
+[ "$added" = "gettext-base trovik " ] || fail "installing the package on a minimal root also installed: $added"
 as_user trovik "$work/example.avm" "$work/example.pcap" >"$work/out" ||
   fail "trovik failed on the example: $(cat "$work/out")"
 grep -qx Done "$work/out" || fail "trovik did not finish: $(cat "$work/out")"

@@ -71,14 +71,16 @@ for field in 'Package: trovik' "Version: $version" 'Section: net' 'Depends: libc
   grep -q "^ $field" <<<"$info" || fail "control field missing: $field"
 done
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
-grep -q '^ Suggests: tshark | wireshark, xdg-utils, gettext-base$' <<<"$info" ||
-  fail "no Suggests of tshark or wireshark, xdg-utils and gettext-base"
+grep -q '^ Suggests: tshark | wireshark, xdg-utils$' <<<"$info" ||
+  fail "no Suggests of tshark or wireshark and xdg-utils"
 # The launcher's dialogs speak each language of po/ through gettext.
 for language in $(grep -v -e '^#' -e '^$' "$source/po/LINGUAS"); do
   grep -qx "./usr/share/locale/$language/LC_MESSAGES/trovik.mo" <<<"$contents" ||
     fail "the package has no catalogue of the launcher's texts in $language"
 done
-grep -q '^ Recommends:' <<<"$info" && fail "the package recommends: $(grep '^ Recommends:' <<<"$info")"
+# gettext-base alone, for the launcher's dialogs in the desktop's language.
+[ "$(grep '^ Recommends:' <<<"$info")" = ' Recommends: gettext-base' ] ||
+  fail "the package does not recommend gettext-base alone: $(grep '^ Recommends:' <<<"$info")"
 grep -q '^ Enhances: tshark, wireshark$' <<<"$info" || fail "no Enhances of tshark and wireshark"
 grep '^ Depends:' <<<"$info" | grep -qE 'wireshark|tshark' && fail "the package depends on Wireshark"
 for path in ./usr/bin/trovik ./usr/share/man/man1/trovik.1.gz ./usr/bin/trovik-share \

@@ -8,7 +8,8 @@
 # Wine in prefixes of its own, in English and in French: the registered
 # command (trovik-open.exe) run on a dump with the login in it, one with
 # nothing to warn of, one with a damaged packet, one of two attempts, a
-# file that is no dump, and a dump in a folder it cannot write. Each
+# file that is no dump, and a dump in a folder it cannot write; Explorer's
+# names for a dump and for trovik-open in the installer's language. Each
 # window is read as the user reads it and compared with the texts of po/,
 # what a converted capture shows with the report's own English looked up
 # there; the capture is trovik.exe's
@@ -44,16 +45,17 @@ cmake --build "$build" --target installer >"$work/build.log" 2>&1 ||
   fail "the installer did not build: $(tail -5 "$work/build.log")"
 
 win() { wine "$@" </dev/null 2>/dev/null | tr -d '\r'; }
-# A key's default value, read from an export, as reg query names it in the
-# prefix's language. (The first reg of a prefix's new wineserver may fail:
-# tried again.)
+# A key's default value, or with NAME its value of that name, read from an
+# export, as reg query names it in the prefix's language. (The first reg of
+# a prefix's new wineserver may fail: tried again.)
 reg_value() {
-  local try
+  local try field=@
+  [ -z "${2-}" ] || field="\"$2\""
   for try in 1 2 3; do
     wine reg export "$1" "$(winepath -w "$work/value.reg")" /y >/dev/null 2>&1 && break
     [ "$try" -lt 3 ] || return 0
   done
-  iconv -f UTF-16 -t UTF-8 "$work/value.reg" | tr -d '\r' | sed -n '0,/^\[/d; /^\[/q; s/^@="\(.*\)"$/\1/p' |
+  iconv -f UTF-16 -t UTF-8 "$work/value.reg" | tr -d '\r' | sed -n "0,/^\[/d; /^\[/q; s/^$field=\"\(.*\)\"\$/\1/p" |
     sed 's/\\\(.\)/\1/g'
 }
 has_key() { wine reg query "$1" >/dev/null 2>&1; }
@@ -228,6 +230,21 @@ for language in en fr; do
     fail "$language: with no program for dumps, .avm opens with '$(reg_value "$classes\\.avm")'"
   win reg query "$classes\\.avm\\OpenWithProgids" | grep -q "$progid" || fail "$language: trovik is not in Open with"
   has_key "$classes\\Applications\\trovik-open.exe\\SupportedTypes" || fail "$language: no Applications entry"
+  # Explorer's names for a dump (its Type column) and for trovik-open (its
+  # Open with menu), in the installer's language: the file type's name as
+  # po/ translates it for the desktop too, and trovik-open's, each English
+  # where the PO file has no translation, as the installer writes it then.
+  type_name=$(po_text "$language" 'AVM capture dump')
+  app_name=$(po_text "$language" 'trovik: convert into a capture file')
+  while IFS='|' read -r key value expected; do
+    [ "$(reg_value "$classes\\$key" "$value")" = "$expected" ] || fail "$language: $key's ${value:-default value}" \
+      "is '$(reg_value "$classes\\$key" "$value")', where po/ gives '$expected'"
+  done <<NAMES
+$progid||$type_name
+$progid|FriendlyTypeName|$type_name
+$progid\\shell\\open|FriendlyAppName|$app_name
+Applications\\trovik-open.exe|FriendlyAppName|$app_name
+NAMES
   # A dump shows a dump's icon, which the installed trovik-open.exe carries
   # beside its own, named by its id (a negative number) as the shell takes
   # it. (wrestool pads the icon it extracts with zeros.)

@@ -159,11 +159,13 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert AVM DSL capture dumps into libpca
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "trovik reads a capture dump of DSL traffic as AVM routers write it and\nwrites the same packets as a libpcap capture file that Wireshark, tshark,\ntcpdump and other network analysers open.\n.\ntrovik-share writes the copy of such a capture that is safe to send to\nothers, without the user's login and the content of their traffic, and\ntells what the capture shows of the connection.\n.\nIt also brings a file reader for Wireshark and tshark, which then open\nthe dumps directly, with the records trovik would write.")
 # The Wireshark reader is of use only beside Wireshark or tshark, and trovik
-# itself needs neither. The page's menu entry opens it with xdg-open, and
-# its launcher speaks through gettext-base, which every desktop has; a
-# machine without one needs neither, and would gain a desktop's worth of
-# packages with xdg-utils.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "tshark | wireshark, xdg-utils, gettext-base")
+# itself needs neither. The page's menu entry opens it with xdg-open, which
+# a machine without a desktop needs not and would gain a desktop's worth of
+# packages with. The launcher's dialogs speak the desktop's language through
+# gettext-base, and English without it: recommended, so that a desktop has
+# it with trovik; it is small and needs libc6 alone.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gettext-base")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "tshark | wireshark, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_ENHANCES "tshark, wireshark")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -13,10 +13,13 @@
 !define OPEN_PROGID "trovik.dump"
 !define OPEN_PROGRAM "trovik-open.exe"
 !define OPEN_APPLICATION "${CLASSES}\Applications\${OPEN_PROGRAM}"
-; What Explorer calls a dump, and trovik-open in "Open with" (its own
-; FileDescription says the same).
-!define OPEN_TYPE_NAME "AVM capture dump"
-!define OPEN_APP_NAME "trovik: convert into a capture file"
+; What Explorer calls a dump, in its Type column and its properties, in the
+; installer's language: the name the desktop's file type gives it, which
+; po/ translates once for both (translations.sh takes each LangString
+; here from the text without a context). What "Open with" calls
+; trovik-open is texts.nsh's OpenAppName; its FileDescription stays
+; English.
+LangString OpenTypeName ${LANG_ENGLISH} "AVM capture dump"
 ; A dump's own icon, drawn as on Linux, which trovik-open.exe carries as
 ; icon 2 (trovik.rc.in): named by its id, a negative number, as the shell
 ; takes it, not by its place among the program's icons.
@@ -24,12 +27,16 @@
 
 Function RegisterOpenWith
   StrCpy $0 '"$INSTDIR\${OPEN_PROGRAM}" "%1"'
-  WriteRegStr SHCTX "${CLASSES}\${OPEN_PROGID}" "" "${OPEN_TYPE_NAME}"
-  WriteRegStr SHCTX "${CLASSES}\${OPEN_PROGID}" "FriendlyTypeName" "${OPEN_TYPE_NAME}"
+  WriteRegStr SHCTX "${CLASSES}\${OPEN_PROGID}" "" "$(OpenTypeName)"
+  WriteRegStr SHCTX "${CLASSES}\${OPEN_PROGID}" "FriendlyTypeName" "$(OpenTypeName)"
   WriteRegStr SHCTX "${CLASSES}\${OPEN_PROGID}\DefaultIcon" "" "$INSTDIR\${OPEN_PROGRAM},${OPEN_DUMP_ICON}"
+  ; Explorer names the ProgID's entry in "Open with" by its verb's name,
+  ; and the Applications entry by its own: where neither is set, by the
+  ; program's FileDescription, in English.
+  WriteRegStr SHCTX "${CLASSES}\${OPEN_PROGID}\shell\open" "FriendlyAppName" "$(OpenAppName)"
   WriteRegStr SHCTX "${CLASSES}\${OPEN_PROGID}\shell\open\command" "" $0
   WriteRegStr SHCTX "${CLASSES}\.avm\OpenWithProgids" "${OPEN_PROGID}" ""
-  WriteRegStr SHCTX "${OPEN_APPLICATION}" "FriendlyAppName" "${OPEN_APP_NAME}"
+  WriteRegStr SHCTX "${OPEN_APPLICATION}" "FriendlyAppName" "$(OpenAppName)"
   WriteRegStr SHCTX "${OPEN_APPLICATION}\SupportedTypes" ".avm" ""
   WriteRegStr SHCTX "${OPEN_APPLICATION}\shell\open\command" "" $0
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "OpenWith" 1

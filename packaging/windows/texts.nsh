@@ -112,6 +112,9 @@ LangString ReaderByWizard ${LANG_ENGLISH} "chosen in the installer"
 LangString ReaderAsBefore ${LANG_ENGLISH} "as chosen at an earlier install"
 LangString ReaderWiresharkFound ${LANG_ENGLISH} "Wireshark is installed"
 LangString ReaderNoWireshark ${LANG_ENGLISH} "Wireshark is not installed"
+# TRANSLATORS: trovik's name in a dump's Open with menu and in Windows'
+# list of programs for dumps; keep "trovik" as it is.
+LangString OpenAppName ${LANG_ENGLISH} "trovik: convert into a capture file"
 # TRANSLATORS: a line of the install's log. "Open with" as Windows names the
 # menu of a file in your language.
 LangString LogAvmWireshark ${LANG_ENGLISH} "A double-click on an .avm dump opens it in Wireshark; its Open with menu lists trovik too."
