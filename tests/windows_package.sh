@@ -47,7 +47,11 @@ for program in trovik trovik-share trovik-open; do
     grep -qw "$mark" <<<"$characteristics" || fail "$program.exe is not marked $mark"
   done
   code=$("$objdump" -d "$exe")
-  awk '/^[0-9a-f]+ <.*>:$/ {f = $2} /\tcall .*<__stack_chk_fail>$/ && f ~ /^<_ZN6trovik/' <<<"$code" | grep -q . ||
+  # awk stops at the first such call itself: a grep -q behind it would end
+  # the pipe early, and pipefail take awk's broken pipe for no match.
+  awk '/^[0-9a-f]+ <.*>:$/ {f = $2}
+       /\tcall .*<__stack_chk_fail>$/ && f ~ /^<_ZN6trovik/ {found = 1; exit}
+       END {exit !found}' <<<"$code" ||
     fail "no function of trovik's in $program.exe calls the stack protector's __stack_chk_fail"
   grep -qE $'\tcall .*<__[a-z]+_chk>$' <<<"$code" || fail "$program.exe calls no fortified function"
 
