@@ -306,7 +306,8 @@ std::string run_lines(const Catalog& catalog, const Outcome& outcome) {
                   {{"n", number(more)}}) +
              "\n";
   }
-  for (const FileTrouble& trouble : outcome.troubles) lines += trouble_text(catalog, trouble) + "\n";
+  for (const FileTrouble& trouble : outcome.troubles)
+    lines += trouble_text(catalog, trouble) + "\n";
   if ((!lines.empty() || outcome.result != Result::converted) && !outcome.log.empty()) {
     // TRANSLATORS: {log} is the path of a file that keeps trovik's own
     // lines of the run, in English, for whoever helps the user.

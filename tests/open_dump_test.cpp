@@ -280,7 +280,8 @@ TEST(Tell, SaysEachOutcomeInPlainWords) {
   };
   for (const auto& c : cases) {
     Outcome outcome = outcome_of(c.result);
-    outcome.troubles = {{Trouble::not_opened, "C:\\d\\x.pcap"}, {Trouble::not_read, "C:\\d\\x.avm"}};
+    outcome.troubles = {{Trouble::not_opened, "C:\\d\\x.pcap"},
+                        {Trouble::not_read, "C:\\d\\x.avm"}};
     const Told told = tell(english, outcome);
     EXPECT_EQ(told.level, c.level) << c.text;
     EXPECT_EQ(told.text, c.text);
@@ -693,7 +694,8 @@ struct XxLanguage {
         {"{found}, {invalidated}", nullptr, kXxJoined, 1},
         {"The capture file and the copy to send are in the folder {folder}.", nullptr, kXxFolder,
          1},
-        {"To look into {capture}, install Wireshark, which is free, from https://www.wireshark.org.",
+        {"To look into {capture}, install Wireshark, which is free, from "
+         "https://www.wireshark.org.",
          nullptr, kXxWireshark, 1},
         {"{capture} opens in {application}, your program for capture files.", nullptr,
          kXxApplication, 1},
@@ -719,12 +721,24 @@ TEST(CopySuffix, IsTheTranslationWhereItIsSafeInAFileName) {
     const char* translated;
     const char* suffix;
   } cases[] = {
-      {"à-envoyer", "à-envoyer"},   {"do-wysłania", "do-wysłania"}, {"", "to-send"},
-      {"a/b", "to-send"},           {"a\\b", "to-send"},            {"a:b", "to-send"},
-      {"a*b", "to-send"},           {"a?b", "to-send"},             {"a\"b", "to-send"},
-      {"a<b", "to-send"},           {"a>b", "to-send"},             {"a|b", "to-send"},
-      {" envoyer", "to-send"},      {"envoyer ", "to-send"},        {".envoyer", "to-send"},
-      {"envoyer.", "to-send"},      {"a\tb", "to-send"},            {"zu senden", "zu senden"},
+      {"à-envoyer", "à-envoyer"},
+      {"do-wysłania", "do-wysłania"},
+      {"", "to-send"},
+      {"a/b", "to-send"},
+      {"a\\b", "to-send"},
+      {"a:b", "to-send"},
+      {"a*b", "to-send"},
+      {"a?b", "to-send"},
+      {"a\"b", "to-send"},
+      {"a<b", "to-send"},
+      {"a>b", "to-send"},
+      {"a|b", "to-send"},
+      {" envoyer", "to-send"},
+      {"envoyer ", "to-send"},
+      {".envoyer", "to-send"},
+      {"envoyer.", "to-send"},
+      {"a\tb", "to-send"},
+      {"zu senden", "zu senden"},
       {"a-very-long-word-that-no-translator-would-write", "to-send"},
   };
   EXPECT_EQ(copy_suffix(Catalog()), "to-send");
@@ -754,12 +768,15 @@ TEST_F(OpenDump, SaysTheOutcomeInOneLanguage) {
   } cases[] = {
       {"no program for captures", "example.avm", "",
        "xx example.avm -> example.pcap.\nxx 8 paquets, xx 1 abîmé\n\nxx cause.\nxx suite.\n\nxx "
-       "dossier " + folder + ".\nxx example.pcap : Wireshark, https://www.wireshark.org.\nxx "
-       "envoyer example-à-envoyer.pcap.",
+       "dossier " +
+           folder +
+           ".\nxx example.pcap : Wireshark, https://www.wireshark.org.\nxx "
+           "envoyer example-à-envoyer.pcap.",
        "xx paquet 6 vide.\nxx journal /cache/last-run.log.\n"},
       {"Wireshark installed", "example.avm", "Wireshark",
        "xx example.avm -> example.pcap.\nxx 8 paquets, xx 1 abîmé\n\nxx cause.\nxx suite.\n\nxx "
-       "dossier " + folder + ".\nxx example.pcap dans Wireshark.\nxx envoyer example-à-envoyer.pcap.",
+       "dossier " +
+           folder + ".\nxx example.pcap dans Wireshark.\nxx envoyer example-à-envoyer.pcap.",
        "xx paquet 6 vide.\nxx journal /cache/last-run.log.\n"},
       {"a text", "notes.txt", "", "xx notes.txt pas un dump.", "xx journal /cache/last-run.log.\n"},
       {"a dump that is not there", "gone.avm", "", "xx gone.avm pas converti.",
@@ -780,7 +797,7 @@ TEST_F(OpenDump, SaysTheOutcomeInOneLanguage) {
     // trovik's English lines, all of them, are kept apart.
     EXPECT_EQ(desktop_.kept_.rfind(std::string(c.dump) + ":\n", 0), 0U) << c.what;
     EXPECT_NE(desktop_.kept_.find(c.dump == std::string("gone.avm") ? "Could not open '"
-                                                                     : "DSL packets found"),
+                                                                    : "DSL packets found"),
               std::string::npos)
         << c.what;
   }
