@@ -343,7 +343,7 @@ for language in en fr; do
     if [ "$lost" -eq 0 ]; then
       expect_window "$said" "$(basename "$dump"), with nothing to warn of"
     else
-      expect_window "$said$(details "$(damaged_lines "$dump")$(log_line)")" "a dump with a damaged packet"
+      expect_window "$said$(details "$(damaged_lines "$dump")"$'\n'"$(log_line)")" "a dump with a damaged packet"
       iconv -f UTF-8 -t UTF-8 "$(winepath -u "$log")" | tr -d '\r' | grep -qx "$(trovik_lines "$dump" | grep '^Garbage')" ||
         fail "$language: the log lacks trovik's lines: $(cat "$(winepath -u "$log")")"
     fi
