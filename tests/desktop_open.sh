@@ -315,11 +315,12 @@ launcher_done() {
 mv "$HOME/.config/mimeapps.list" "$work/mimeapps.list"
 grep -v '^application/vnd.tcpdump.pcap=' "$work/mimeapps.list" >"$HOME/.config/mimeapps.list"
 mv "$HOME/.local/share/applications/captures.desktop" "$work/captures.desktop"
-rm -f "$work/captures"
+given_before=$(wc -l <"$work/captures")
 XDG_DATA_DIRS=$work/none outcome good.avm no "--notification --text=$(say "$converted_as" name=good.avm capture=good.pcap)" \
   "$(say 'To look into {capture}, install Wireshark, which is free, from https://www.wireshark.org.' capture=good.pcap)"
 launcher_done "with no application for captures"
-[ ! -e "$work/captures" ] || fail "with no application for captures, something opened the capture"
+[ "$(wc -l <"$work/captures")" = "$given_before" ] ||
+  fail "with no application for captures, something opened the capture: $(tail -n 1 "$work/captures")"
 mv "$work/mimeapps.list" "$HOME/.config/mimeapps.list"
 # An application that starts, shows the capture and is killed later: said
 # to open it, and nothing false after.
