@@ -15,6 +15,8 @@
 #   cpp_texts.sh PO_DIR SOURCE... OUTPUT
 #
 # Each SOURCE as po/ names it: src/open_texts.cpp src/report_causes.cpp.
+# The texts in the context "file name" come too wherever po/ has them from:
+# the copy to send's name is the page's text, which the program shares.
 set -euo pipefail
 if [ $# -lt 3 ]; then
   echo "usage: cpp_texts.sh PO_DIR SOURCE... OUTPUT" >&2
@@ -25,13 +27,15 @@ sources=("${@:2:$#-2}")
 output=${!#}
 locations=()
 for source in "${sources[@]}"; do locations+=(--location="$source"); done
+locations+=(-J -e '^file name$')
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Each message as one line, its fields apart by tabs and each a C string's
 # inside: FORM (-1 for a text without plural forms, else the form), msgid,
-# msgid_plural, msgstr. The header is a line of its own: header, its
-# plural expression.
+# msgid_plural, msgstr; a text in a context is its msgid after the
+# context and the byte 4, as gettext's .mo files hold it. The header is a
+# line of its own: header, its plural expression.
 records() {
   msgattrib --translated --no-fuzzy "$1" | msggrep "${locations[@]}" |
     msgexec -i - sh -c '
@@ -42,7 +46,9 @@ records() {
         plural=$(printf "%s\n" "$text" | sed -n "s/^Plural-Forms:.*plural=\(.*\)$/\1/p" | sed "s/[; ]*$//")
         printf "header\t%s\n" "$plural"
       else
-        printf "%s\t%s\t%s\t%s\n" "${MSGEXEC_PLURAL_FORM:--1}" "$(escape "$MSGEXEC_MSGID")" \
+        key=$(escape "$MSGEXEC_MSGID")
+        [ -z "${MSGEXEC_MSGCTXT+set}" ] || key="$(escape "$MSGEXEC_MSGCTXT")\\004$key"
+        printf "%s\t%s\t%s\t%s\n" "${MSGEXEC_PLURAL_FORM:--1}" "$key" \
           "$(escape "${MSGEXEC_MSGID_PLURAL-}")" "$(escape "$text")"
       fi'
 }

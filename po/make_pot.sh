@@ -44,11 +44,13 @@ done
 # word, in the context of the first, its name.
 [ ${#installer[@]} -eq 0 ] ||
   xgettext "${options[@]}" -j -L Shell -kLangString:1c,3 -o "$work/trovik.pot" "${installer[@]}"
-# The launcher calls gettext-base's gettext and ngettext.
-[ ${#shell[@]} -eq 0 ] || xgettext "${options[@]}" -j -L Shell -o "$work/trovik.pot" "${shell[@]}"
-# Windows' trovik-open calls its catalog's gettext and ngettext.
+# The launcher calls gettext-base's gettext and ngettext, and its own
+# pgettext, a text in a context.
+[ ${#shell[@]} -eq 0 ] ||
+  xgettext "${options[@]}" -j -L Shell -kpgettext:1c,2 -o "$work/trovik.pot" "${shell[@]}"
+# Windows' trovik-open calls its catalog's gettext, ngettext and pgettext.
 [ ${#cpp[@]} -eq 0 ] ||
-  xgettext "${options[@]}" -j -L C++ -kgettext -kngettext:1,2 -o "$work/trovik.pot" "${cpp[@]}"
+  xgettext "${options[@]}" -j -L C++ -kgettext -kngettext:1,2 -kpgettext:1c,2 -o "$work/trovik.pot" "${cpp[@]}"
 [ ${#desktop[@]} -eq 0 ] || xgettext "${options[@]}" -j -L Desktop -o "$work/trovik.pot" "${desktop[@]}"
 [ ${#other[@]} -eq 0 ] || xgettext "${options[@]}" -j -o "$work/trovik.pot" "${other[@]}"
 {

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "capture_report.hpp"
 #include "conversion.hpp"
 #include "messages.hpp"
+#include "record_consumer.hpp"
 #include "share_copy.hpp"
 
 namespace trovik {
@@ -17,14 +19,12 @@ namespace trovik {
 namespace {
 
 constexpr const char* kCaptureEnding = ".pcap";
-// The copy to send of dump.avm is dump-to-send.pcap.
-constexpr const char* kCopyMark = "-to-send";
 
 // An output claimed beside the dump, opened as trovik-share opens its
 // outputs, saying why it could not be. One never claimed is not opened at
 // all: its folder takes no file, and the message names it all the same.
 bool open_claimed(FileOutputStream& out, const Claim& claimed, const FileId& input,
-                  MessageSink& messages) {
+                  MessageSink& messages, std::vector<FileTrouble>& troubles) {
   const char* path = claimed.path.c_str();
   if (claimed.claimed) {
     switch (out.open(path, input)) {
@@ -38,8 +38,26 @@ bool open_claimed(FileOutputStream& out, const Claim& claimed, const FileId& inp
     }
   }
   messages.print("Could not open '%s'!\n", path);
+  troubles.push_back({Trouble::not_opened, claimed.path});
   return false;
 }
+
+// The numbers of the first packets the run invalidates, for the outcome to
+// name them in the user's language.
+class DamagedPackets final : public RecordConsumer {
+ public:
+  explicit DamagedPackets(Outcome& outcome) : outcome_(outcome) {}
+  void record(std::int64_t /*number*/, const std::uint8_t* /*frame*/,
+              std::uint32_t /*length*/) override {}
+  void invalidated(std::int64_t number) override {
+    if (outcome_.damaged_known < kNamedDamagedPackets) {
+      outcome_.damaged[outcome_.damaged_known++] = number;
+    }
+  }
+
+ private:
+  Outcome& outcome_;
+};
 
 struct Run {
   int status = kExitRefused;
@@ -49,34 +67,46 @@ struct Run {
 
 // The one pass of `trovik-share --capture capture dump copy`: the capture,
 // byte for byte trovik's, and the copy to send, with trovik's own lines.
+// What went wrong is noted in `outcome` too, from what the run knows, for
+// the user's language: trovik's English lines are for the log.
 Run run(const std::string& dump, const Claim& capture, const Claim& copy, CaptureReport& report,
-        MessageSink& messages) {
+        MessageSink& messages, Outcome& outcome) {
   Run done;
   FileInputStream in;
   if (!in.open(dump.c_str())) {
     messages.print("Could not open '%s'!\n", dump.c_str());
+    outcome.troubles.push_back({Trouble::not_opened, dump});
     return done;
   }
   done.dump_read = true;
   FileOutputStream capture_file;
-  if (!open_claimed(capture_file, capture, in.id(), messages)) {
+  if (!open_claimed(capture_file, capture, in.id(), messages, outcome.troubles)) {
     in.close();
     return done;
   }
   FileOutputStream copy_file;
-  if (!open_claimed(copy_file, copy, in.id(), messages)) {
+  if (!open_claimed(copy_file, copy, in.id(), messages, outcome.troubles)) {
     in.close();
     capture_file.close();
     return done;
   }
   ShareCopy share(copy_file, false);
-  ConsumerPair consumers(report, share);
+  DamagedPackets damaged(outcome);
+  ConsumerPair both(share, damaged);
+  ConsumerPair consumers(report, both);
   done.status = convert(in, capture_file, dump.c_str(), capture.path.c_str(), messages, done.counts,
                         &consumers);
+  const bool read_failed = in.error();
+  if (read_failed) outcome.troubles.push_back({Trouble::not_read, dump});
+  // Whatever else failed in the conversion was the capture's writing.
+  if (done.status != kExitSuccess && !read_failed) {
+    outcome.troubles.push_back({Trouble::not_written, capture.path});
+  }
   // Closed whatever happened, so that the file is released either way.
   const bool copy_closed = copy_file.close();
   if (share.failed() || !copy_closed) {
     messages.print("Error while writing '%s'\n", copy.path.c_str());
+    outcome.troubles.push_back({Trouble::not_written, copy.path});
     done.status = kExitFailure;
   }
   return done;
@@ -174,7 +204,7 @@ bool open_dump(const std::string& dump, Folder& folder, Desktop& desktop, const 
     desktop.tell(tell(catalog, outcome));
     return false;
   }
-  const std::string copy_base = where.stem + kCopyMark;
+  const std::string copy_base = where.stem + "-" + copy_suffix(catalog);
   const Claim copy = claim(folder, copy_base);
   if (!copy.found) {
     if (capture.claimed) folder.remove(capture.path);
@@ -185,9 +215,9 @@ bool open_dump(const std::string& dump, Folder& folder, Desktop& desktop, const 
 
   CaptureReport report;
   MessageText messages;
-  const Run done = run(dump, capture, copy, report, messages);
+  const Run done = run(dump, capture, copy, report, messages, outcome);
   outcome.counts = done.counts;
-  outcome.details = messages.text();
+  outcome.log = desktop.keep_lines(where.name, messages.text());
   if (done.status != kExitSuccess || done.counts.found == 0) {
     // What trovik wrote is kept, as the command line keeps it, unless it
     // holds nothing of the dump: a file just claimed and left empty, or one
@@ -213,6 +243,7 @@ bool open_dump(const std::string& dump, Folder& folder, Desktop& desktop, const 
   outcome.copy = file_name(reuse(folder, copy_base, copy.number, copy.path));
   outcome.result = Result::converted;
   outcome.report = report.finish();
+  outcome.application = desktop.capture_application();
   desktop.tell(tell(catalog, outcome));
   std::string why;
   if (!desktop.open(capture_path, why)) desktop.tell(not_opened(catalog, outcome.capture, why));

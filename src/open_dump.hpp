@@ -52,6 +52,12 @@ class Desktop {
   virtual bool open(const std::string& path, std::string& why) = 0;
   // A folder of the user's own where they can put a dump: their documents.
   virtual std::string elsewhere() = 0;
+  // The name of the program that opens capture files; empty where none is set.
+  virtual std::string capture_application() = 0;
+  // Keeps trovik's own English lines of the run on the dump named `name`
+  // where whoever helps the user can find them, and not in the window:
+  // where, or empty where they could not be kept.
+  virtual std::string keep_lines(const std::string& name, const std::string& lines) = 0;
 };
 
 // A dump's path, taken apart: its folder as given ("." where it names

@@ -33,6 +33,7 @@ constexpr const wchar_t* kCaptureEnding = L".pcap";
 // Beside the program, for a start with no dump, as the desktop's launcher
 // opens it.
 constexpr const wchar_t* kPage = L"convert.html";
+constexpr const wchar_t* kLog = L"last-run.log";
 
 std::wstring wide(const std::string& text) {
   std::u16string utf16;
@@ -93,6 +94,17 @@ bool shell_open(const wchar_t* file, const wchar_t* parameters, DWORD& error) {
   return false;
 }
 
+// The program the shell opens capture files with; empty where there is none.
+std::wstring capture_program() {
+  wchar_t program[MAX_PATH];
+  DWORD size = MAX_PATH;
+  if (FAILED(AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, ASSOCSTR_EXECUTABLE, kCaptureEnding,
+                               L"open", program, &size))) {
+    return std::wstring();
+  }
+  return program;
+}
+
 class WindowsDesktop final : public trovik::Desktop {
  public:
   explicit WindowsDesktop(const trovik::Catalog& catalog) : catalog_(catalog) {}
@@ -108,10 +120,7 @@ class WindowsDesktop final : public trovik::Desktop {
   bool open(const std::string& path, std::string& why) override {
     const std::wstring capture = full_path(wide(path));
     DWORD error = 0;
-    wchar_t program[MAX_PATH];
-    DWORD size = MAX_PATH;
-    if (SUCCEEDED(AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, ASSOCSTR_EXECUTABLE, kCaptureEnding,
-                                    L"open", program, &size))) {
+    if (!capture_program().empty()) {
       if (shell_open(capture.c_str(), nullptr, error)) return true;
       why = system_message(error);
       return false;
@@ -129,6 +138,48 @@ class WindowsDesktop final : public trovik::Desktop {
     return false;
   }
 
+  // The program's file name without its ending, "Wireshark", as the user
+  // knows it from its icon and its window.
+  std::string capture_application() override {
+    std::wstring program = capture_program();
+    program = program.substr(program.find_last_of(L"\\/") + 1);
+    const std::size_t ending = program.rfind(L'.');
+    if (ending != std::wstring::npos && ending > 0) program.resize(ending);
+    return narrow(program.c_str());
+  }
+
+  // In the user's local application data, trovik\last-run.log: a file of
+  // trovik's own, not beside anything of the user's. The run's first dump
+  // starts it afresh, the others are added.
+  std::string keep_lines(const std::string& name, const std::string& lines) override {
+    wchar_t* local = nullptr;
+    std::wstring folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &local))) {
+      folder = std::wstring(local) + L"\\trovik";
+    }
+    CoTaskMemFree(local);
+    if (folder.empty()) return std::string();
+    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+      return std::string();
+    }
+    const std::wstring log = folder + L"\\" + kLog;
+    const HANDLE file =
+        CreateFileW(log.c_str(), kept_ ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                    kept_ ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::string();
+    std::string text = name + ":\r\n";
+    for (const char c : lines) {
+      if (c == '\n') text += '\r';
+      text += c;
+    }
+    DWORD written = 0;
+    const bool whole = write_all(file, text, written);
+    CloseHandle(file);
+    if (!whole) return std::string();
+    kept_ = true;
+    return narrow(log.c_str());
+  }
+
   std::string elsewhere() override {
     std::string folder;
     for (const KNOWNFOLDERID& id : {FOLDERID_Documents, FOLDERID_Profile}) {
@@ -142,7 +193,13 @@ class WindowsDesktop final : public trovik::Desktop {
   }
 
  private:
+  static bool write_all(HANDLE file, const std::string& text, DWORD& written) {
+    return WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+           written == text.size();
+  }
+
   const trovik::Catalog& catalog_;
+  bool kept_ = false;
 };
 
 // The trovik page beside the program.

@@ -93,6 +93,35 @@ std::string verdict_text(const Catalog& catalog, const Report& report) {
   return verdict + "\n" + catalog.gettext(advice.next_step);
 }
 
+// What to do next: where the files are, what opens the capture, and which
+// file to send. With the login, the login's paragraph names the copy.
+std::string next_text(const Catalog& catalog, const Outcome& outcome) {
+  // TRANSLATORS: {folder} is the folder the dump, its capture file and the
+  // copy to send are in.
+  std::string text = fill(catalog.gettext("The capture file and the copy to send are in the "
+                                          "folder {folder}."),
+                          {{"folder", outcome.folder}});
+  if (outcome.application.empty()) {
+    // TRANSLATORS: said where no program for capture files is installed;
+    // {capture} is the capture file's name.
+    text += "\n" + fill(catalog.gettext("To look into {capture}, install Wireshark, which is free, "
+                                        "from https://www.wireshark.org."),
+                        {{"capture", outcome.capture}});
+  } else {
+    // TRANSLATORS: {application} is the name of the user's program for
+    // capture files, such as Wireshark.
+    text += "\n" + fill(catalog.gettext("{capture} opens in {application}, your program for "
+                                        "capture files."),
+                        {{"capture", outcome.capture}, {"application", outcome.application}});
+  }
+  if (!outcome.report.holds_login()) {
+    // TRANSLATORS: {copy} is the file name of the copy that is safe to send.
+    text += "\n" + fill(catalog.gettext("To send the capture to someone, send {copy}."),
+                        {{"copy", outcome.copy}});
+  }
+  return text;
+}
+
 Told converted(const Catalog& catalog, const Outcome& outcome) {
   Told told;
   told.text = fill(catalog.gettext("{name} is converted into {capture}."),
@@ -109,8 +138,27 @@ Told converted(const Catalog& catalog, const Outcome& outcome) {
   } else if (damaged) {
     told.level = Level::warning;
   }
-  if (damaged) told.details = outcome.details;
+  told.text += "\n\n" + next_text(catalog, outcome);
+  if (damaged) told.details = run_lines(catalog, outcome);
   return told;
+}
+
+// What a file trouble is, said of the file.
+std::string trouble_text(const Catalog& catalog, const FileTrouble& trouble) {
+  const char* said = nullptr;
+  switch (trouble.trouble) {
+    case Trouble::not_opened:
+      // TRANSLATORS: {file} is the path of a file trovik tried to open.
+      said = catalog.gettext("{file} could not be opened.");
+      break;
+    case Trouble::not_written:
+      said = catalog.gettext("{file} could not be written.");
+      break;
+    case Trouble::not_read:
+      said = catalog.gettext("{file} could not be read.");
+      break;
+  }
+  return fill(said, {{"file", trouble.path}});
 }
 
 }  // namespace
@@ -133,6 +181,13 @@ const char* Catalog::gettext(const char* msgid) const {
     }
   }
   return msgid;
+}
+
+const char* Catalog::pgettext(const char* context, const char* msgid) const {
+  if (language_ == nullptr) return msgid;
+  const std::string key = std::string(context) + '\x04' + msgid;
+  const char* translated = gettext(key.c_str());
+  return translated == key.c_str() ? msgid : translated;
 }
 
 const char* Catalog::ngettext(const char* msgid, const char* msgid_plural, std::uint64_t n) const {
@@ -211,8 +266,56 @@ Told tell(const Catalog& catalog, const Outcome& outcome) {
       told.text = fill(catalog.gettext("{name} could not be converted."), {{"name", outcome.name}});
       break;
   }
-  told.details = outcome.details;
+  told.details = run_lines(catalog, outcome);
   return told;
+}
+
+bool safe_in_file_name(const std::string& word) {
+  // Long enough for any language's few words, short enough for any path.
+  constexpr std::size_t kLongest = 40;
+  if (word.empty() || word.size() > kLongest) return false;
+  for (const char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f || std::strchr("/\\:*?\"<>|", c) != nullptr) return false;
+  }
+  const char first = word.front();
+  const char last = word.back();
+  return first != ' ' && first != '.' && last != ' ' && last != '.';
+}
+
+std::string copy_suffix(const Catalog& catalog) {
+  // TRANSLATORS: part of a file name ("capture-to-send.pcap"): one word or
+  // words joined by hyphens, with none of / \ : * ? " < > | and no space
+  // or dot at either end, so that every system takes the name.
+  const std::string suffix = catalog.pgettext("file name", "to-send");
+  return safe_in_file_name(suffix) ? suffix : kCopySuffix;
+}
+
+std::string run_lines(const Catalog& catalog, const Outcome& outcome) {
+  std::string lines;
+  for (std::size_t i = 0; i < outcome.damaged_known; ++i) {
+    // TRANSLATORS: {n} is the number of a packet in the capture, from 1.
+    lines += fill(catalog.gettext("Packet {n} was damaged and is kept as an empty record."),
+                  {{"n", number(outcome.damaged[i])}}) +
+             "\n";
+  }
+  const std::int64_t more = outcome.counts.lost - static_cast<std::int64_t>(outcome.damaged_known);
+  if (more > 0) {
+    lines += fill(catalog.ngettext("{n} more packet was damaged likewise.",
+                                   "{n} more packets were damaged likewise.", count(more)),
+                  {{"n", number(more)}}) +
+             "\n";
+  }
+  for (const FileTrouble& trouble : outcome.troubles)
+    lines += trouble_text(catalog, trouble) + "\n";
+  if ((!lines.empty() || outcome.result != Result::converted) && !outcome.log.empty()) {
+    // TRANSLATORS: {log} is the path of a file that keeps trovik's own
+    // lines of the run, in English, for whoever helps the user.
+    lines += fill(catalog.gettext("trovik's own lines, in English, are in {log}."),
+                  {{"log", outcome.log}}) +
+             "\n";
+  }
+  return lines;
 }
 
 Told not_opened(const Catalog& catalog, const std::string& capture, const std::string& why) {
@@ -237,8 +340,8 @@ std::string shown_text(const Catalog& catalog, const Told& told) {
     details.resize(end);
     details += "\n...";
   }
-  // TRANSLATORS: heads trovik's own lines below an outcome, which are in
-  // English, for whoever helps the user.
+  // TRANSLATORS: heads the lines below an outcome that say what went wrong
+  // in the run.
   return told.text + "\n\n" + catalog.gettext("Details:") + "\n" + details;
 }
 

@@ -58,6 +58,9 @@ class Catalog {
   explicit Catalog(const Language* language = nullptr) : language_(language) {}
   const char* gettext(const char* msgid) const;
   const char* ngettext(const char* msgid, const char* msgid_plural, std::uint64_t n) const;
+  // A text in a context, which the table holds as gettext's .mo files do:
+  // the context, the byte 4, then the text.
+  const char* pgettext(const char* context, const char* msgid) const;
 
  private:
   const Language* language_;
@@ -72,6 +75,31 @@ std::string fill(const std::string& text,
 // beside it: far more than anyone keeps, and few enough that a folder of
 // unrelated look-alike names does not turn claiming one into a long loop.
 constexpr int kMostNumbered = 99;
+
+// The copy to send of dump.avm is dump-SUFFIX.pcap, SUFFIX "to-send" in
+// the user's language where its translation is safe in a file name on
+// every system, else in English.
+constexpr const char* kCopySuffix = "to-send";
+bool safe_in_file_name(const std::string& word);
+std::string copy_suffix(const Catalog& catalog);
+
+// The lines of details a window shows; a longer run's are cut there, its
+// messages about single packets being much alike.
+constexpr std::size_t kShownDetailLines = 12;
+
+// The damaged packets named one by one below an outcome; the rest are
+// counted, so that the lines fit in the details a window shows with the
+// file troubles and the log's line.
+constexpr std::size_t kNamedDamagedPackets = 8;
+
+// What went wrong with a file during a run, as trovik's own lines say it
+// in English ("Could not open '%s'!", "Error while writing '%s'", "Error
+// while reading '%s'"), for the outcome to say in the user's language.
+enum class Trouble { not_opened, not_written, not_read };
+struct FileTrouble {
+  Trouble trouble;
+  std::string path;
+};
 
 // How a dump's opening ended.
 enum class Result {
@@ -92,13 +120,20 @@ struct Outcome {
   std::string copy;       // the name of the copy that is safe to send
   PacketCounts counts;
   Report report;
-  std::string details;  // trovik's own lines, in English
+  // The name of the user's program for capture files; empty where none is set.
+  std::string application;
+  // The numbers of the first damaged packets, counts.lost of them in all.
+  std::int64_t damaged[kNamedDamagedPackets] = {};
+  std::size_t damaged_known = 0;
+  std::vector<FileTrouble> troubles;
+  // Where trovik's own lines, in English, are kept; empty where nowhere.
+  std::string log;
 };
 
 enum class Level { info, warning, error };
 
-// What the user is told: the text, and trovik's own lines to go below it
-// where they help someone who helps the user.
+// What the user is told: the text, and what went wrong in the run, in the
+// same language, to go below it.
 struct Told {
   Level level = Level::info;
   std::string text;
@@ -107,13 +142,14 @@ struct Told {
 
 Told tell(const Catalog& catalog, const Outcome& outcome);
 
+// The lines below an outcome: each damaged packet and each file trouble,
+// and where trovik's own English lines are kept. Empty where the run had
+// nothing to say.
+std::string run_lines(const Catalog& catalog, const Outcome& outcome);
+
 // The capture is made, and the desktop could not open it: `why` is what the
 // desktop said, in its words.
 Told not_opened(const Catalog& catalog, const std::string& capture, const std::string& why);
-
-// The lines of details a window shows; a longer run's are cut there, its
-// messages about single packets being much alike.
-constexpr std::size_t kShownDetailLines = 12;
 
 // The whole text of a window that has no place of its own for the details:
 // the text, then the details under a heading of their own.

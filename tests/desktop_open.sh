@@ -17,7 +17,14 @@
 # language, before the capture opens: a good dump's packets and what it
 # shows, a damaged one, a file that is no dump, a folder trovik cannot
 # write, a PAP dial-in's login with the copy to send instead, and a login
-# rejected twice, told after its two attempts. The menu entry alone opens
+# rejected twice, told after its two attempts; each converted dump's
+# dialog says where the files are, that the capture opens in the desktop's
+# application for captures, and which file to send; what went wrong in the
+# run is said in the desktop's language, trovik's English lines being in
+# its log, never in a dialog. With no application for captures the dialog
+# names Wireshark and where it comes from; one that starts and is killed
+# later is no failure to tell, one that cannot start is; on KDE kdialog
+# speaks where zenity is there too. The menu entry alone opens
 # the page, in the desktop's language. Those applications and the dialog are stand-ins that note
 # what they were given. The dump's icon is one the installed theme holds. Run
 # under xvfb-run as a normal user, with trovik's package installed, on a
@@ -209,6 +216,22 @@ outcome() {
 }
 converted_as='{name} is converted into {capture}.'
 garbage=$(trovik "$dump" "$work/again.pcap" | grep 'Have to invalidate')
+kept=$HOME/.cache/trovik/last-run.log
+# The lines a converted dump's dialog ends with: where the files are, the
+# application that opens the capture $1, and, where $2 is not no, the copy
+# $2 to send.
+next_lines() {
+  local lines
+  lines=$(say 'The capture file and the copy to send are in the folder {folder}.' folder="$at")$'\n'
+  lines+=$(say '{capture} opens in {application}, your program for capture files.' capture="$1" application=captures)
+  [ "$2" = no ] || lines+=$'\n'$(say 'To send the capture to someone, send {copy}.' copy="$2")
+  printf '%s' "$lines"
+}
+# trovik's own lines, never in a dialog: they are in the log.
+no_run_lines() {
+  ! grep -qE "Garbage input|DSL packets found|Could not open '|Error while|^Done" "$work/zenity" ||
+    fail "$LANG: $1: trovik's English lines are in the dialog: $(cat "$work/zenity")"
+}
 packets='{n} packet converted|{n} packets converted'
 # A good dump (the PAP dial-in's discovery alone), whose one attempt is
 # told with no count of attempts, the example with its damaged packet, a
@@ -222,6 +245,8 @@ for LANG in C.UTF-8 fr_FR.UTF-8; do
   export LANG
   [ "$LANG" = C.UTF-8 ] || [ "$(say '{name} could not be converted.')" != '{name} could not be converted.' ] ||
     fail "$LANG: the launcher's texts are not in the installed catalogue, or the locale is missing"
+  suffix=$(gettext --context='file name' to-send)
+  button="--extra-button=$(say 'Open the folder')"
   at=$work/$LANG
   mkdir -p "$at/readonly"
   discovery >"$at/good.avm"
@@ -235,24 +260,34 @@ for LANG in C.UTF-8 fr_FR.UTF-8; do
   outcome good.avm yes "--notification --text=$(say "$converted_as" name=good.avm capture=good.pcap)" \
     "$(say "$packets" 4 n=4)" \
     "$(say 'A session began, but the connection had not come up when the capture ended.')" \
-    "$(say 'Capture for longer: from before the router dials until it is online or gives up.')"
-  outcome damaged.avm yes "--warning --title=trovik --text=$(say "$converted_as" name=damaged.avm capture=damaged.pcap)" \
+    "$(say 'Capture for longer: from before the router dials until it is online or gives up.')" \
+    "$(next_lines good.pcap "good-$suffix.pcap")"
+  [ -e "$at/good-$suffix.pcap" ] || fail "$LANG: the copy to send is not named with '$suffix': $(ls "$at")"
+  outcome damaged.avm yes "--warning --title=trovik $button --text=$(say "$converted_as" name=damaged.avm capture=damaged.pcap)" \
     "$(say '{found}, {invalidated}' found="$(say "$packets" 8 n=8)" \
       invalidated="$(say '{n} of them damaged, kept as an empty record|{n} of them damaged, kept as empty records' 1 n=1)")" \
-    "<small>$garbage"
+    "$(next_lines damaged.pcap "damaged-$suffix.pcap")" \
+    "<small>$(say 'Packet {n} was damaged and is kept as an empty record.' n="${garbage##* }")" \
+    "$(say "trovik's own lines, in English, are in {log}." log="$kept")</small>"
+  no_run_lines damaged.avm
+  grep -qxF "$garbage" "$kept" || fail "$LANG: the log lacks trovik's lines: $(cat "$kept")"
   ! grep -qF "$(say '{capture} holds your login.' capture=damaged.pcap)" "$work/zenity" ||
     fail "$LANG: a dialog told of a login the example lacks: $(cat "$work/zenity")"
   outcome notes.avm no "--error --title=trovik --text=$(say \
     '{name} is not an AVM capture dump: no packet was found in it, so there is no capture file.' name=notes.avm)"
   outcome readonly/dump.avm no "--error --title=trovik --text=$(say \
     'trovik cannot write in the folder {folder}, so the capture file cannot go beside {name}. Copy {name} into a folder of yours, such as {elsewhere}, and open it with trovik there.' \
-    folder="$at/readonly" name=dump.avm elsewhere="$HOME")" "<small>Could not open '$at/readonly/dump.pcap'!</small>"
+    folder="$at/readonly" name=dump.avm elsewhere="$HOME")" \
+    "<small>$(say '{file} could not be opened.' file="$at/readonly/dump.pcap")" \
+    "$(say "trovik's own lines, in English, are in {log}." log="$kept")</small>"
+  no_run_lines readonly/dump.avm
   [ "$(ls "$at/readonly")" = dump.avm ] || fail "$LANG: the read-only folder holds $(ls "$at/readonly")"
-  outcome login.avm yes "--warning --title=trovik --text=$(say "$converted_as" name=login.avm capture=login.pcap)" \
+  outcome login.avm yes "--warning --title=trovik $button --text=$(say "$converted_as" name=login.avm capture=login.pcap)" \
     "$(say '{capture} holds your login.' capture=login.pcap)" "- $(say 'Your user name')" \
     "- $(say 'Your password, in plain text')" "- $(say '{n} packet of your own traffic|{n} packets of your own traffic' 1 n=1)" \
-    "$(say 'To send the capture to someone, send {copy} instead: it leaves these out.' copy=login-to-send.pcap)"
-  outcome retry.avm yes "--warning --title=trovik --text=$(say "$converted_as" name=retry.avm capture=retry.pcap)" \
+    "$(say 'To send the capture to someone, send {copy} instead: it leaves these out.' copy="login-$suffix.pcap")" \
+    "$(next_lines login.pcap no)"
+  outcome retry.avm yes "--warning --title=trovik $button --text=$(say "$converted_as" name=retry.avm capture=retry.pcap)" \
     "$(say "$packets" 12 n=12)" \
     "$(say '{verdict} That was after {n} attempt.|{verdict} That was after {n} attempts.' 2 \
       verdict="$(say "The provider's server refused the login.")" n=2)" \
@@ -264,6 +299,55 @@ for LANG in C.UTF-8 fr_FR.UTF-8; do
 done
 # The tools below are read in English.
 export LANG=$language
+at=$work/more
+mkdir -p "$at"
+discovery >"$at/good.avm"
+# The launcher has ended, and with it what it started in the background.
+launcher_done() {
+  for _ in $(seq 1 60); do
+    pgrep -u "$(id -u)" -f trovik-page >/dev/null || return 0
+    sleep 0.25
+  done
+  fail "$1: the launcher did not end"
+}
+# No application for capture files: the dialog names Wireshark and where it
+# comes from, and nothing is opened.
+mv "$HOME/.config/mimeapps.list" "$work/mimeapps.list"
+grep -v '^application/vnd.tcpdump.pcap=' "$work/mimeapps.list" >"$HOME/.config/mimeapps.list"
+mv "$HOME/.local/share/applications/captures.desktop" "$work/captures.desktop"
+given_before=$(wc -l <"$work/captures")
+XDG_DATA_DIRS=$work/none outcome good.avm no "--notification --text=$(say "$converted_as" name=good.avm capture=good.pcap)" \
+  "$(say 'To look into {capture}, install Wireshark, which is free, from https://www.wireshark.org.' capture=good.pcap)"
+launcher_done "with no application for captures"
+[ "$(wc -l <"$work/captures")" = "$given_before" ] ||
+  fail "with no application for captures, something opened the capture: $(tail -n 1 "$work/captures")"
+mv "$work/mimeapps.list" "$HOME/.config/mimeapps.list"
+# An application that starts, shows the capture and is killed later: said
+# to open it, and nothing false after.
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\necho captures >>"%s"\nkill -SEGV $$\n' "$work/captures" "$work/order" \
+  >"$work/bin/killed"
+chmod +x "$work/bin/killed"
+sed "s|^Exec=.*|Exec=$work/bin/killed %f|" "$work/captures.desktop" >"$HOME/.local/share/applications/captures.desktop"
+outcome good.avm yes "--notification --text=$(say "$converted_as" name=good.avm capture=good.pcap)" \
+  "$(say '{capture} opens in {application}, your program for capture files.' capture=good.pcap application=captures)"
+launcher_done "with an application killed after it started"
+! grep -qF "$(say '{capture} is made, but the desktop could not open it.' capture=good.pcap)" "$work/zenity" ||
+  fail "an application killed after it started was told as not started: $(cat "$work/zenity")"
+# One the desktop cannot start: said so.
+sed "s|^Exec=|TryExec=$work/bin/gone\nExec=|" "$work/captures.desktop" >"$HOME/.local/share/applications/captures.desktop"
+: >"$work/zenity"
+launch "$at/good.avm"
+given zenity "--error --title=trovik --text=$(say '{capture} is made, but the desktop could not open it.' capture=good.pcap)" 1 \
+  "an application that cannot start was not told"
+mv "$work/captures.desktop" "$HOME/.local/share/applications/captures.desktop"
+# On KDE, kdialog speaks, with zenity there too; elsewhere zenity.
+standin kdialog
+: >"$work/zenity"
+XDG_CURRENT_DESKTOP=KDE launch "$at/good.avm"
+given kdialog "--title trovik --passivepopup $(say "$converted_as" name=good.avm capture=good.pcap)" 1 "on KDE, kdialog did not speak"
+launcher_done "on KDE"
+[ ! -s "$work/zenity" ] || fail "on KDE, zenity spoke: $(cat "$work/zenity")"
+rm "$work/bin/kdialog"
 # trovik chosen for the double-click, as a file manager's "always use"
 # sets it: a double-click then gives the capture, and the choice stays.
 gio mime "$type" trovik.desktop >/dev/null
@@ -287,5 +371,7 @@ compgen -G "/usr/share/icons/hicolor/*/mimetypes/$icon.*" >/dev/null ||
   fail "a dump's icon is '$icon', which the icon theme lacks"
 echo "the desktop opened '$name' in Wireshark, Open With > trovik its capture and the copy to send (the double-click staying Wireshark's)," \
   "a PAP dial-in's; dialogs told each outcome in English and French, a login rejected twice by its last attempt after both," \
+  "where the files are, what opens the capture and which file to send, Wireshark where nothing opens captures;" \
+  "an application killed after it started told nothing false, one that could not start was told, kdialog spoke on KDE;" \
   "the menu entry opened the page in French," \
   "and a dump shows the $icon icon"

@@ -23,6 +23,7 @@
 #include "memory_stream.hpp"
 #include "open_texts.hpp"
 #include "ppp_fixtures.hpp"
+#include "report_format.hpp"
 #include "share_copy.hpp"
 #include "temporary_folder.hpp"
 
@@ -250,9 +251,11 @@ Outcome outcome_of(Result result) {
   outcome.elsewhere = "C:\\Documents";
   outcome.capture = "x.pcap";
   outcome.copy = "x-to-send.pcap";
-  outcome.details = "trovik's lines\n";
+  outcome.log = "C:\\log\\last-run.log";
   return outcome;
 }
+
+constexpr const char* kLogLine = "trovik's own lines, in English, are in C:\\log\\last-run.log.\n";
 
 TEST(Tell, SaysEachOutcomeInPlainWords) {
   const Catalog english;
@@ -276,12 +279,26 @@ TEST(Tell, SaysEachOutcomeInPlainWords) {
       {Result::not_converted, Level::error, "x.avm could not be converted.", true},
   };
   for (const auto& c : cases) {
-    const Told told = tell(english, outcome_of(c.result));
+    Outcome outcome = outcome_of(c.result);
+    outcome.troubles = {{Trouble::not_opened, "C:\\d\\x.pcap"},
+                        {Trouble::not_read, "C:\\d\\x.avm"}};
+    const Told told = tell(english, outcome);
     EXPECT_EQ(told.level, c.level) << c.text;
     EXPECT_EQ(told.text, c.text);
-    EXPECT_EQ(told.details, c.details ? "trovik's lines\n" : "") << c.text;
+    EXPECT_EQ(told.details, c.details ? std::string("C:\\d\\x.pcap could not be opened.\n"
+                                                    "C:\\d\\x.avm could not be read.\n") +
+                                            kLogLine
+                                      : "")
+        << c.text;
   }
 }
+
+// What to do next, without a program for captures and with one.
+constexpr const char* kFolderLine =
+    "The capture file and the copy to send are in the folder C:\\d.\n";
+constexpr const char* kWiresharkLine =
+    "To look into x.pcap, install Wireshark, which is free, from https://www.wireshark.org.";
+constexpr const char* kSendLine = "\nTo send the capture to someone, send x-to-send.pcap.";
 
 // What a capture with no attempt shows, as the outcome says it.
 constexpr const char* kNoDialIn =
@@ -295,19 +312,25 @@ TEST(Tell, ConvertedSaysTheCountsAndTheLogin) {
   plain.counts.found = 1;
   Told told = tell(english, plain);
   EXPECT_EQ(told.level, Level::info);
-  EXPECT_EQ(told.text,
-            std::string("x.avm is converted into x.pcap.\n1 packet converted\n\n") + kNoDialIn);
+  EXPECT_EQ(told.text, std::string("x.avm is converted into x.pcap.\n1 packet converted\n\n") +
+                           kNoDialIn + "\n\n" + kFolderLine + kWiresharkLine + kSendLine);
   EXPECT_EQ(told.details, "");
 
   Outcome damaged = plain;
   damaged.counts = {8, 2};
+  damaged.damaged[0] = 3;
+  damaged.damaged_known = 1;
+  damaged.application = "Wireshark";
   told = tell(english, damaged);
   EXPECT_EQ(told.level, Level::warning);
   EXPECT_EQ(told.text,
             std::string("x.avm is converted into x.pcap.\n8 packets converted, 2 of them damaged, "
                         "kept as empty records\n\n") +
-                kNoDialIn);
-  EXPECT_EQ(told.details, "trovik's lines\n");
+                kNoDialIn + "\n\n" + kFolderLine +
+                "x.pcap opens in Wireshark, your program for capture files." + kSendLine);
+  EXPECT_EQ(told.details, std::string("Packet 3 was damaged and is kept as an empty record.\n"
+                                      "1 more packet was damaged likewise.\n") +
+                              kLogLine);
 
   Outcome login = plain;
   login.counts.found = 9;
@@ -321,7 +344,8 @@ TEST(Tell, ConvertedSaysTheCountsAndTheLogin) {
                 "\n\nx.pcap holds your login.\nWhat it holds of yours:\n- Your user name\n"
                 "- Your password, in plain text\n- 1 packet of your own traffic\n\n"
                 "To send the capture to someone, send x-to-send.pcap instead: it leaves these "
-                "out.");
+                "out.\n\n" +
+                kFolderLine + kWiresharkLine);
   // Undamaged, the details would only repeat the counts.
   EXPECT_EQ(told.details, "");
 }
@@ -391,8 +415,8 @@ TEST(Tell, ConvertedSaysHowTheLastAttemptWentAndWhatToTry) {
     outcome.report = report_of(c.kept, c.count);
     const Told told = tell(english, outcome);
     EXPECT_EQ(told.level, Level::info) << c.what;
-    EXPECT_EQ(told.text,
-              std::string("x.avm is converted into x.pcap.\n4 packets converted\n\n") + c.shows)
+    EXPECT_EQ(told.text, std::string("x.avm is converted into x.pcap.\n4 packets converted\n\n") +
+                             c.shows + "\n\n" + kFolderLine + kWiresharkLine + kSendLine)
         << c.what;
   }
 }
@@ -419,7 +443,8 @@ TEST(Tell, SaysWhatTheCaptureShowsInTheUsersLanguage) {
     outcome.counts.found = 4;
     outcome.report = report_of({attempt_of(Verdict::no_answer)}, c.count);
     const std::string text = tell(other, outcome).text;
-    EXPECT_EQ(text.substr(text.find("\n\n") + 2),
+    const std::size_t shown = text.find("\n\n") + 2;
+    EXPECT_EQ(text.substr(shown, text.find("\n\n", shown) - shown),
               std::string(c.verdict) +
                   "\nCheck that the DSL line is synchronised, and whether your provider needs a "
                   "VLAN ID set in the router (some need VLAN 7).")
@@ -454,10 +479,17 @@ class RecordingDesktop final : public Desktop {
     return opens_;
   }
   std::string elsewhere() override { return "/documents"; }
+  std::string capture_application() override { return application_; }
+  std::string keep_lines(const std::string& name, const std::string& lines) override {
+    kept_ += name + ":\n" + lines;
+    return "/cache/last-run.log";
+  }
 
   std::vector<Told> told_;
   std::vector<std::string> opened_;
   bool opens_ = true;
+  std::string application_;
+  std::string kept_;
 };
 
 class OpenDump : public TemporaryFolderTest {
@@ -615,6 +647,162 @@ TEST_F(OpenDump, SaysSoWhereTheCaptureDoesNotOpen) {
   EXPECT_EQ(desktop_.told_[1].level, Level::error);
   EXPECT_EQ(desktop_.told_[1].text, "login.pcap is made, but the desktop could not open it.");
   EXPECT_EQ(desktop_.told_[1].details, "no program");
+}
+
+// A language of the test's own for every text an outcome of the example
+// says, and the copy's name: "xx" throughout, so that any English left is
+// plain to see. The suffix's translation is given by each case.
+const char* const kXxConverted[] = {"xx {name} -> {capture}."};
+const char* const kXxPackets[] = {"xx {n} paquet", "xx {n} paquets", "xx {n} paquets"};
+const char* const kXxDamaged[] = {"xx {n} abîmé", "xx {n} abîmés", "xx {n} abîmés"};
+const char* const kXxJoined[] = {"{found}, {invalidated}"};
+const char* const kXxFolder[] = {"xx dossier {folder}."};
+const char* const kXxWireshark[] = {"xx {capture} : Wireshark, https://www.wireshark.org."};
+const char* const kXxApplication[] = {"xx {capture} dans {application}."};
+const char* const kXxSend[] = {"xx envoyer {copy}."};
+const char* const kXxPacket[] = {"xx paquet {n} vide."};
+const char* const kXxLog[] = {"xx journal {log}."};
+const char* const kXxNotDump[] = {"xx {name} pas un dump."};
+const char* const kXxNotOpened[] = {"xx {file} pas ouvert."};
+const char* const kXxConvertedNot[] = {"xx {name} pas converti."};
+const char* const kXxDetails[] = {"xx Détails :"};
+const char* const kXxCause[] = {"xx cause."};
+const char* const kXxNext[] = {"xx suite."};
+
+// What the report of `dump` advises, in English.
+Advice advice_of(const Bytes& dump) {
+  MemoryInputStream in(dump);
+  MemoryOutputStream out;
+  CaptureReport report;
+  MessageText messages;
+  PacketCounts counts;
+  convert(in, out, "in", "out", messages, counts, &report);
+  return report_advice(report.finish());
+}
+
+struct XxLanguage {
+  std::vector<TranslatedText> texts;
+  Language language;
+  const char* suffix[1];
+  explicit XxLanguage(const char* translated_suffix, const Advice& advice = Advice{})
+      : suffix{translated_suffix} {
+    texts = {
+        {"{name} is converted into {capture}.", nullptr, kXxConverted, 1},
+        {"{n} packet converted", "{n} packets converted", kXxPackets, 3},
+        {"{n} of them damaged, kept as an empty record",
+         "{n} of them damaged, kept as empty records", kXxDamaged, 3},
+        {"{found}, {invalidated}", nullptr, kXxJoined, 1},
+        {"The capture file and the copy to send are in the folder {folder}.", nullptr, kXxFolder,
+         1},
+        {"To look into {capture}, install Wireshark, which is free, from "
+         "https://www.wireshark.org.",
+         nullptr, kXxWireshark, 1},
+        {"{capture} opens in {application}, your program for capture files.", nullptr,
+         kXxApplication, 1},
+        {"To send the capture to someone, send {copy}.", nullptr, kXxSend, 1},
+        {"Packet {n} was damaged and is kept as an empty record.", nullptr, kXxPacket, 1},
+        {"trovik's own lines, in English, are in {log}.", nullptr, kXxLog, 1},
+        {"{name} is not an AVM capture dump: no packet was found in it, so there is no capture "
+         "file.",
+         nullptr, kXxNotDump, 1},
+        {"{file} could not be opened.", nullptr, kXxNotOpened, 1},
+        {"{name} could not be converted.", nullptr, kXxConvertedNot, 1},
+        {"Details:", nullptr, kXxDetails, 1},
+        {"file name\x04to-send", nullptr, suffix, 1},
+    };
+    if (advice.cause != nullptr) texts.push_back({advice.cause, nullptr, kXxCause, 1});
+    if (advice.next_step != nullptr) texts.push_back({advice.next_step, nullptr, kXxNext, 1});
+    language = {"xx", three_forms, texts.data(), texts.size()};
+  }
+};
+
+TEST(CopySuffix, IsTheTranslationWhereItIsSafeInAFileName) {
+  const struct {
+    const char* translated;
+    const char* suffix;
+  } cases[] = {
+      {"à-envoyer", "à-envoyer"},
+      {"do-wysłania", "do-wysłania"},
+      {"", "to-send"},
+      {"a/b", "to-send"},
+      {"a\\b", "to-send"},
+      {"a:b", "to-send"},
+      {"a*b", "to-send"},
+      {"a?b", "to-send"},
+      {"a\"b", "to-send"},
+      {"a<b", "to-send"},
+      {"a>b", "to-send"},
+      {"a|b", "to-send"},
+      {" envoyer", "to-send"},
+      {"envoyer ", "to-send"},
+      {".envoyer", "to-send"},
+      {"envoyer.", "to-send"},
+      {"a\tb", "to-send"},
+      {"zu senden", "zu senden"},
+      {"a-very-long-word-that-no-translator-would-write", "to-send"},
+  };
+  EXPECT_EQ(copy_suffix(Catalog()), "to-send");
+  for (const auto& c : cases) {
+    const XxLanguage xx(c.translated);
+    EXPECT_EQ(copy_suffix(Catalog(&xx.language)), c.suffix) << c.translated;
+  }
+}
+
+// The example's damaged packet, a text that is no dump and a dump that is
+// not there, opened in the test's language: each window says it all in that
+// language, the English lines kept apart; the copy named by its suffix.
+TEST_F(OpenDump, SaysTheOutcomeInOneLanguage) {
+  std::ifstream example(TROVIK_SOURCE_DIR "/examples/example.avm", std::ios::binary);
+  const Bytes dump((std::istreambuf_iterator<char>(example)), std::istreambuf_iterator<char>());
+  write("example.avm", dump);
+  write("notes.txt", {'n', 'o', ' ', 'd', 'u', 'm', 'p', '\n'});
+  const XxLanguage xx("à-envoyer", advice_of(dump));
+  const Catalog catalog(&xx.language);
+  const std::string folder = path("example.avm").substr(0, path("example.avm").size() - 12);
+  const struct {
+    const char* what;
+    const char* dump;
+    const char* application;
+    std::string text;
+    std::string details;
+  } cases[] = {
+      {"no program for captures", "example.avm", "",
+       "xx example.avm -> example.pcap.\nxx 8 paquets, xx 1 abîmé\n\nxx cause.\nxx suite.\n\nxx "
+       "dossier " +
+           folder +
+           ".\nxx example.pcap : Wireshark, https://www.wireshark.org.\nxx "
+           "envoyer example-à-envoyer.pcap.",
+       "xx paquet 6 vide.\nxx journal /cache/last-run.log.\n"},
+      {"Wireshark installed", "example.avm", "Wireshark",
+       "xx example.avm -> example.pcap.\nxx 8 paquets, xx 1 abîmé\n\nxx cause.\nxx suite.\n\nxx "
+       "dossier " +
+           folder + ".\nxx example.pcap dans Wireshark.\nxx envoyer example-à-envoyer.pcap.",
+       "xx paquet 6 vide.\nxx journal /cache/last-run.log.\n"},
+      {"a text", "notes.txt", "", "xx notes.txt pas un dump.", "xx journal /cache/last-run.log.\n"},
+      {"a dump that is not there", "gone.avm", "", "xx gone.avm pas converti.",
+       "xx " + path("gone.avm") + " pas ouvert.\nxx journal /cache/last-run.log.\n"},
+  };
+  for (const auto& c : cases) {
+    desktop_.told_.clear();
+    desktop_.kept_.clear();
+    desktop_.application_ = c.application;
+    open_dump(path(c.dump), folder_, desktop_, catalog);
+    ASSERT_EQ(desktop_.told_.size(), 1U) << c.what;
+    EXPECT_EQ(desktop_.told_[0].text, c.text) << c.what;
+    EXPECT_EQ(desktop_.told_[0].details, c.details) << c.what;
+    const std::string shown = shown_text(catalog, desktop_.told_[0]);
+    for (const char* english : {"Garbage", "DSL packets", "Could not", "Error", "Done"}) {
+      EXPECT_EQ(shown.find(english), std::string::npos) << c.what << ": " << english;
+    }
+    // trovik's English lines, all of them, are kept apart.
+    EXPECT_EQ(desktop_.kept_.rfind(std::string(c.dump) + ":\n", 0), 0U) << c.what;
+    EXPECT_NE(desktop_.kept_.find(c.dump == std::string("gone.avm") ? "Could not open '"
+                                                                    : "DSL packets found"),
+              std::string::npos)
+        << c.what;
+  }
+  EXPECT_EQ(read("example-à-envoyer.pcap").empty(), false);
+  EXPECT_FALSE(fs::exists(fs::u8path(path("example-to-send.pcap"))));
 }
 
 }  // namespace

@@ -15,7 +15,11 @@
 # there; the capture is trovik.exe's
 # bytes and the copy to send trovik-share.exe's; the capture opens in the
 # program for captures (a stand-in for Wireshark), or, with none, its
-# folder opens; a file that is no dump leaves nothing behind. The install
+# folder opens; a file that is no dump leaves nothing behind. Each window
+# says where the files are, what opens the capture (Wireshark, and where
+# it comes from, where nothing does) and which file to send, and what went
+# wrong in the run in the window's language, trovik's English lines being
+# in its log; the copy to send is named with po/'s word. The install
 # makes trovik the program for dumps only where none is set, Wireshark's
 # included, and the uninstall takes back trovik's registration alone.
 # Run under xvfb-run.
@@ -147,6 +151,33 @@ where po/ gives:
 $1"
 }
 details() { printf '\n\n%s\n%s' "$(po_text "$language" 'Details:')" "$1"; }
+# The details' last line, where trovik's own lines are kept.
+log_line() { fill "$(po_text "$language" "trovik's own lines, in English, are in {log}.")" log "$log"; }
+# What a converted dump's window ends with: where the files are, what opens
+# the capture $1 (Wireshark where $2 is yes, else where to get it), and,
+# where $3 is not no, the copy $3 to send.
+next_lines() {
+  local lines
+  lines=$(fill "$(po_text "$language" 'The capture file and the copy to send are in the folder {folder}.')" \
+    folder "$(winepath -w "$dumps")")$'\n'
+  if [ "$2" = yes ]; then
+    lines+=$(fill "$(po_text "$language" '{capture} opens in {application}, your program for capture files.')" \
+      capture "$1" application Wireshark)
+  else
+    lines+=$(fill "$(po_text "$language" \
+      'To look into {capture}, install Wireshark, which is free, from https://www.wireshark.org.')" capture "$1")
+  fi
+  [ "$3" = no ] || lines+=$'\n'$(fill "$(po_text "$language" 'To send the capture to someone, send {copy}.')" copy "$3")
+  printf '%s' "$lines"
+}
+# The run's lines of DUMP as the window says them, from trovik.exe's English.
+damaged_lines() {
+  local n
+  for n in $(trovik_lines "$1" | sed -n 's/^Garbage input\. Have to invalidate output packet \([0-9]*\)$/\1/p'); do
+    fill "$(po_text "$language" 'Packet {n} was damaged and is kept as an empty record.')" n "$n"
+    echo
+  done
+}
 
 counts() {
   local found=$1 lost=$2 said damaged
@@ -170,11 +201,12 @@ summary() {
 # trovik-share.exe's bytes, and the window's first lines.
 expect_converted() {
   local dump=$1 stem=${1%.avm}
+  [ -s "$stem-$suffix.pcap" ] || fail "$language, $(basename "$dump"): no copy to send named with '$suffix': $(ls "$(dirname "$dump")")"
   [ "$status" -eq 0 ] || fail "$language, $(basename "$dump"): trovik-open exited with $status"
   trovik_lines "$dump" >/dev/null
   cmp -s "$stem.pcap" "$work/expected.pcap" || fail "$language, $(basename "$dump"): the capture is not trovik.exe's"
   (cd "$work" && win "$build/trovik-share.exe" "$(winepath -w "$dump")" "$(winepath -w "$work/expected-to-send.pcap")" >/dev/null)
-  cmp -s "$stem-to-send.pcap" "$work/expected-to-send.pcap" ||
+  cmp -s "$stem-$suffix.pcap" "$work/expected-to-send.pcap" ||
     fail "$language, $(basename "$dump"): the copy to send is not trovik-share.exe's"
 }
 converted_text() {
@@ -256,6 +288,8 @@ NAMES
     fail "$language: trovik's dumps show the icon '$icon', not a dump's"
   to_machine
   documents=$(win cmd /c echo '%USERPROFILE%\Documents')
+  log=$(win cmd /c echo '%LOCALAPPDATA%\trovik\last-run.log')
+  suffix=$(po_text "$language" to-send)
   dumps=$work/$language/dumps
   mkdir -p "$dumps"
 
@@ -268,7 +302,7 @@ NAMES
   wine start /unix "$dump" </dev/null >/dev/null 2>&1
   wine "$window_text" trovik "$(winepath -w "$work/window")" </dev/null >/dev/null 2>&1 ||
     fail "$language: a double-click on a dump showed no window of trovik's"
-  wait_for_file "$dumps/Mitschnitt é-to-send.pcap" || fail "$language: the double-click made no copy to send"
+  wait_for_file "$dumps/Mitschnitt é-$suffix.pcap" || fail "$language: the double-click made no copy to send"
   status=0
   expect_converted "$dump"
   report=$(json_report "$dump")
@@ -280,11 +314,11 @@ NAMES
   [ "${packets:-0}" -gt 0 ] && login+=$'\n'"- $(fill "$(po_text "$language" '{n} packet of your own traffic' \
     "$packets" '{n} packets of your own traffic')" n "$packets")"
   login+=$'\n\n'"$(fill "$(po_text "$language" \
-    'To send the capture to someone, send {copy} instead: it leaves these out.')" copy 'Mitschnitt é-to-send.pcap')"
+    'To send the capture to someone, send {copy} instead: it leaves these out.')" copy "Mitschnitt é-$suffix.pcap")"
   grep -q '"password_plain":true' <<<"$report" || fail "the PAP dump holds no password"
   summary "$dump"
-  expect_window "$(converted_text "$dump" "$found" "$lost")"$'\n\n'"$(shows "$report")"$'\n\n'"$login" \
-    "a dump with the login"
+  expect_window "$(converted_text "$dump" "$found" "$lost")"$'\n\n'"$(shows "$report")"$'\n\n'"$login"$'\n\n'"$(
+    next_lines 'Mitschnitt é.pcap' no no)" "a dump with the login"
   [ "$(head -1 "$work/window")" = "icon: warning" ] || [ "$(head -1 "$work/window")" = "icon: other" ] ||
     fail "$language: the login's window shows $(head -1 "$work/window")"
   for _ in $(seq 1 50); do
@@ -320,11 +354,15 @@ NAMES
     open_with "$dump"
     expect_converted "$dump"
     summary "$dump"
-    said=$(converted_text "$dump" "$found" "$lost")$'\n\n'$(shows "$(json_report "$dump")")
+    stem=$(basename "${dump%.avm}")
+    said=$(converted_text "$dump" "$found" "$lost")$'\n\n'$(shows "$(json_report "$dump")")$'\n\n'$(
+      next_lines "$stem.pcap" yes "$stem-$suffix.pcap")
     if [ "$lost" -eq 0 ]; then
       expect_window "$said" "$(basename "$dump"), with nothing to warn of"
     else
-      expect_window "$said$(details "$(trovik_lines "$dump")")" "a dump with a damaged packet"
+      expect_window "$said$(details "$(damaged_lines "$dump")"$'\n'"$(log_line)")" "a dump with a damaged packet"
+      iconv -f UTF-8 -t UTF-8 "$(winepath -u "$log")" | tr -d '\r' | grep -qx "$(trovik_lines "$dump" | grep '^Garbage')" ||
+        fail "$language: the log lacks trovik's lines: $(cat "$(winepath -u "$log")")"
     fi
     wait_for_file "$wireshark/args.txt" || fail "$language, $(basename "$dump"): Wireshark did not start"
     [ "$(tr -d '\r' <"$wireshark/args.txt")" = "$(winepath -w "${dump%.avm}.pcap")" ] ||
@@ -347,7 +385,7 @@ NAMES
   [ "$(ls "$dumps")" = "$before" ] || fail "$language: a file that is no dump left: $(ls "$dumps")"
   expect_window "$(fill "$(po_text "$language" \
     '{name} is not an AVM capture dump: no packet was found in it, so there is no capture file.')" \
-    name notes.avm)$(details "$(trovik_lines "$dumps/notes.avm")")" "a file that is no dump"
+    name notes.avm)$(details "$(log_line)")" "a file that is no dump"
   [ ! -e "$wireshark/args.txt" ] || fail "$language: a file that is no dump opened Wireshark"
 
   # A dump in a folder it cannot write (a read-only file system, which
@@ -361,7 +399,8 @@ NAMES
   expect_window "$(fill "$(po_text "$language" \
     'trovik cannot write in the folder {folder}, so the capture file cannot go beside {name}. Copy {name} into a folder of yours, such as {elsewhere}, and open it with trovik there.')" \
     folder "$(winepath -w "$readonly_folder")" name example.avm elsewhere "$documents")$(details \
-    "Could not open '$(winepath -w "$readonly_folder")\\example.pcap'!")" "a dump in a read-only folder"
+    "$(fill "$(po_text "$language" '{file} could not be opened.')" file "$(winepath -w "$readonly_folder")\\example.pcap")
+$(log_line)")" "a dump in a read-only folder"
   umount "$readonly_folder"
 
   # The uninstall takes trovik's registration back, and leaves Wireshark's.

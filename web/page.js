@@ -247,8 +247,9 @@
     // TRANSLATORS: {size} is a size, such as "1.5 MB".
     traffic: (n, size) => N_('{n} packet of your own traffic ({size})', '{n} packets of your own traffic ({size})', n, { size }),
     holdsNothing: () => _('Nothing of yours: no login and none of your own traffic.'),
-    // TRANSLATORS: part of a file name ("capture-to-send.pcap"): letters
-    // a to z and hyphens only, so that every system takes the name.
+    // TRANSLATORS: part of a file name ("capture-to-send.pcap"): one word or
+    // words joined by hyphens, with none of / \ : * ? " < > | and no space
+    // or dot at either end, so that every system takes the name.
     toSendName: () => C_('file name', 'to-send'),
     // TRANSLATORS: {name} is the file name of the copy of the capture that
     // is safe to send to a provider or a forum.
