@@ -199,13 +199,13 @@ Side CaptureReport::side_of(const std::uint8_t* mac) const {
   return Side::unknown;
 }
 
-// The end that sent from `mac`; where it is not known, but one end is and
-// `mac` is not that end's, the other: a PPPoE session has just the two.
-Side CaptureReport::resolve(const std::uint8_t* mac, const std::uint8_t* other,
-                            bool other_known) const {
+// The end that sent from `mac`; where it is not known, but the other
+// sender `other` (null where there is none) is, the other end: a PPPoE
+// session has just the two.
+Side CaptureReport::resolve(const std::uint8_t* mac, const std::uint8_t* other) const {
   const Side side = side_of(mac);
   if (side != Side::unknown) return side;
-  if (other_known && !same_mac(mac, other)) {
+  if (other != nullptr && !same_mac(mac, other)) {
     const Side other_side = side_of(other);
     if (other_side == Side::router) return Side::server;
     if (other_side == Side::server) return Side::router;
@@ -434,7 +434,7 @@ bool CaptureReport::in_attempt(std::int64_t number, std::uint16_t session_id, bo
     // before the capture did.
     begin_attempt(number, !starts_link);
   } else {
-    Attempt& a = current_.attempt;
+    const Attempt& a = current_.attempt;
     const bool own_session = a.has_session_id && a.session_id == session_id;
     const bool only_calls = a.calls > 0 && !reading_.offered && !reading_.session_begun;
     if ((a.has_session_id && !own_session) || only_calls || (a.ended && starts_link)) {
@@ -645,8 +645,8 @@ void CaptureReport::link_control(std::int64_t number, const std::uint8_t* frame,
   }
   // An acknowledgement repeats the request it acknowledges: the MRU in it
   // is the other end's.
-  Senders& senders = current_.senders;
   if (lcp) {
+    Senders& senders = current_.senders;
     std::size_t slot = 0;
     while (slot < senders.mru_count && !same_mac(senders.mru_ack[slot], source)) ++slot;
     if (slot < 2) {
@@ -789,10 +789,10 @@ void CaptureReport::decide(Attempt& a) const {
 void CaptureReport::resolve_ends(Kept& kept) const {
   Attempt& a = kept.attempt;
   const Senders& s = kept.senders;
-  if (s.end_known) a.ended_by = resolve(s.end, nullptr, false);
+  if (s.end_known) a.ended_by = resolve(s.end, nullptr);
   for (std::size_t i = 0; i < s.mru_count; ++i) {
     const bool other = s.mru_count == 2;
-    const Side acked_by = resolve(s.mru_ack[i], other ? s.mru_ack[1 - i] : nullptr, other);
+    const Side acked_by = resolve(s.mru_ack[i], other ? s.mru_ack[1 - i] : nullptr);
     if (acked_by == Side::server) a.mru_router = s.mru[i];
     if (acked_by == Side::router) a.mru_server = s.mru[i];
   }
@@ -815,8 +815,7 @@ const Report& CaptureReport::finish() {
   r.attempt_count = attempt_count_;
   r.attempts_left_out = attempt_count_ - static_cast<std::int64_t>(r.attempts.size());
 
-  const Attempt none;
-  const Attempt& last = r.attempts.empty() ? none : r.attempts.back();
+  const Attempt last = r.attempts.empty() ? Attempt{} : r.attempts.back();
   r.verdict = r.attempts.empty() ? Verdict::no_bring_up : last.verdict;
   std::memcpy(r.evidence, last.evidence, sizeof r.evidence);
   r.evidence_count = last.evidence_count;

@@ -217,7 +217,7 @@ class CaptureReport final : public RecordConsumer {
   // What reading the current attempt needs beyond what it reports.
   struct Reading {
     bool offered = false;
-    bool call_waiting = false;  // the latest call has had no offer yet
+    bool call_waiting = false;   // the latest call has had no offer yet
     bool session_begun = false;  // a PADR or PADS, or any PPP packet
     AckedBy lcp, ipcp, ipv6cp;
     bool echo_answered = false;
@@ -243,7 +243,7 @@ class CaptureReport final : public RecordConsumer {
   };
 
   Side side_of(const std::uint8_t* mac) const;
-  Side resolve(const std::uint8_t* mac, const std::uint8_t* other, bool other_known) const;
+  Side resolve(const std::uint8_t* mac, const std::uint8_t* other) const;
   void learn_side(const std::uint8_t* frame, Side side);
   void begin_attempt(std::int64_t number, bool before_capture);
   void close_attempt();

@@ -62,8 +62,9 @@ int main(int argc, char** argv) {
   // Asked for, as GNU programs give them: on standard output, and done.
   if (arguments.size() == 2 && arguments[1] == "--help") {
     print_usage(out_text);
-    out_text.print("Writes the copy of a dump's capture that is safe to send, and tells what\n"
-                   "the capture shows. See trovik-share(1).\n");
+    out_text.print(
+        "Writes the copy of a dump's capture that is safe to send, and tells what\n"
+        "the capture shows. See trovik-share(1).\n");
     return trovik::kExitSuccess;
   }
   if (arguments.size() == 2 && arguments[1] == "--version") {

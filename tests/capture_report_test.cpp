@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -354,9 +355,9 @@ Bytes padt(From from, std::uint16_t id) {
 // One dial-in that logs in with PAP and is refused, in session `id`.
 Frames refused_dial_in(std::uint16_t id) {
   Frames out = ppp_fixtures::discovery(id);
-  for (const Bytes& frame : ppp_fixtures::pap_login(dump_builder::kPapNak, "no")) {
-    out.push_back(in_session(id, frame));
-  }
+  const Frames login = ppp_fixtures::pap_login(dump_builder::kPapNak, "no");
+  std::transform(login.begin(), login.end(), std::back_inserter(out),
+                 [id](const Bytes& frame) { return in_session(id, frame); });
   out.push_back(padt(From::server, id));
   return out;
 }
@@ -437,7 +438,10 @@ TEST(CaptureReport, TellsEachAttemptInOrder) {
     SCOPED_TRACE(c.name);
     const Report r = report_of(c.frames);
     std::vector<Told> told;
-    for (const Attempt& a : r.attempts) told.push_back({a.verdict, a.first_record, a.ended_by});
+    std::transform(r.attempts.begin(), r.attempts.end(), std::back_inserter(told),
+                   [](const Attempt& a) {
+                     return Told{a.verdict, a.first_record, a.ended_by};
+                   });
     EXPECT_EQ(told, c.attempts);
     ASSERT_FALSE(r.attempts.empty());
     EXPECT_EQ(r.attempts[0].calls, c.calls);
