@@ -12,16 +12,18 @@
 # records it, converts the dump beside itself and opens the capture with
 # the desktop's application for capture files, and the double-click stays
 # Wireshark's; chosen for the double-click, trovik gives the capture. Beside
-# the capture goes the copy to send, trovik-share's. In English and in
-# French, the user reads the outcome in plain words in the desktop's
-# language, before the capture opens: a good dump's packets and what it
+# the capture goes the copy to send, trovik-share's. In English and in each
+# LOCALE's language, the user reads the outcome in plain words in the
+# desktop's language, before the capture opens: a good dump's packets and what it
 # shows, a damaged one, a file that is no dump, a folder trovik cannot
 # write, a PAP dial-in's login with the copy to send instead, and a login
 # rejected twice, told after its two attempts; each converted dump's
 # dialog says where the files are, that the capture opens in the desktop's
 # application for captures, and which file to send; what went wrong in the
 # run is said in the desktop's language, trovik's English lines being in
-# its log, never in a dialog. With no application for captures the dialog
+# its log, never in a dialog, and a dialog in another language holds none
+# of the launcher's English. Without gettext (gettext-base removed), every
+# dialog is wholly English, whatever the locale. With no application for captures the dialog
 # names Wireshark and where it comes from; one that starts and is killed
 # later is no failure to tell, one that cannot start is; on KDE kdialog
 # speaks where zenity is there too. The menu entry alone opens
@@ -30,9 +32,11 @@
 # under xvfb-run as a normal user, with trovik's package installed, on a
 # dump in a folder the user may write.
 #
-#   desktop_open.sh DUMP
+#   desktop_open.sh DUMP LOCALE...
 set -euo pipefail
 dump=$1
+shift
+locales=("$@")
 name=$(basename "$dump")
 work=$(mktemp -d)
 pid=
@@ -183,12 +187,23 @@ grep -q 'alice\|secret\|my own data' "$work/login-to-send.pcap" && fail "the cop
 # What the user reads of each outcome, in the desktop's language: the
 # launcher's texts as gettext gives them from the installed catalogue,
 # each {key} filled from a KEY=VALUE after it; a count's text by $2 of the
-# forms of $1 (singular and plural, "|" between).
+# forms of $1 (singular and plural, "|" between). Without gettext, the
+# English.
 export TEXTDOMAIN=trovik
+catalogue=yes
+if ! command -v gettext >/dev/null 2>&1 || ! command -v ngettext >/dev/null 2>&1; then
+  catalogue=no
+  echo "no gettext here: every dialog must be wholly in English, in every locale"
+fi
 say() {
   local text=$1 pair
   shift
-  if [[ $text == *'|'* ]]; then
+  if [ "$catalogue" = no ]; then
+    if [[ $text == *'|'* ]]; then
+      if [ "$1" -eq 1 ]; then text=${text%%|*}; else text=${text#*|}; fi
+      shift
+    fi
+  elif [[ $text == *'|'* ]]; then
     text=$(ngettext "${text%%|*}" "${text#*|}" "$1")
     shift
   else
@@ -209,6 +224,7 @@ outcome() {
   for line; do
     grep -qxF -- "$line" "$work/zenity" || fail "$LANG: $file: the dialog lacks '$line': $(cat "$work/zenity")"
   done
+  no_run_lines "$file"
   [ "$opens" = yes ] || return 0
   given captures "$at/${file%.avm}.pcap" 1 "$LANG: $file: its capture did not open"
   [ "$(tail -n 2 "$work/order" | tr '\n' ' ')" = 'zenity captures ' ] ||
@@ -227,10 +243,20 @@ next_lines() {
   [ "$2" = no ] || lines+=$'\n'$(say 'To send the capture to someone, send {copy}.' copy="$2")
   printf '%s' "$lines"
 }
-# trovik's own lines, never in a dialog: they are in the log.
+# trovik's own lines, never in a dialog: they are in the log. Nor, in a
+# dialog in another language, any of the launcher's English, which a text
+# the catalogue lacks would leave there, in the English the test would
+# then expect too.
+english_words='Garbage input|DSL packets found|Could not open |Error while|^Done'
+english_words+='| is converted into | packets? converted|of them damaged|are in the folder'
+english_words+='|your program for capture files|To send the capture|is not an AVM capture dump'
+english_words+='|cannot write in the folder|could not be (opened|converted)|holds your login|Your user name'
+english_words+='|in plain text|own traffic|attempts?\.|Open the folder|in English, are in|was damaged'
 no_run_lines() {
-  ! grep -qE "Garbage input|DSL packets found|Could not open '|Error while|^Done" "$work/zenity" ||
-    fail "$LANG: $1: trovik's English lines are in the dialog: $(cat "$work/zenity")"
+  local words="Garbage input|DSL packets found|Could not open '|Error while|^Done"
+  [ "$foreign" = no ] || words=$english_words
+  ! grep -qE -- "$words" "$work/zenity" ||
+    fail "$LANG: $1: English lines are in the dialog: $(grep -E -- "$words" "$work/zenity")"
 }
 packets='{n} packet converted|{n} packets converted'
 # A good dump (the PAP dial-in's discovery alone), whose one attempt is
@@ -241,11 +267,14 @@ packets='{n} packet converted|{n} packets converted'
 # by its last attempt after both. What a capture shows is the report's
 # English, which the launcher looks up in the catalogue as it is.
 language=${LANG-}
-for LANG in C.UTF-8 fr_FR.UTF-8; do
+for LANG in C.UTF-8 "${locales[@]}"; do
   export LANG
-  [ "$LANG" = C.UTF-8 ] || [ "$(say '{name} could not be converted.')" != '{name} could not be converted.' ] ||
+  [ "$LANG" = C.UTF-8 ] || [ "$catalogue" = no ] ||
+    [ "$(say '{name} could not be converted.')" != '{name} could not be converted.' ] ||
     fail "$LANG: the launcher's texts are not in the installed catalogue, or the locale is missing"
-  suffix=$(gettext --context='file name' to-send)
+  foreign=no suffix=to-send
+  [ "$catalogue" = no ] || [ "$LANG" = C.UTF-8 ] || foreign=yes
+  [ "$catalogue" = no ] || suffix=$(gettext --context='file name' to-send)
   button="--extra-button=$(say 'Open the folder')"
   at=$work/$LANG
   mkdir -p "$at/readonly"
@@ -269,7 +298,6 @@ for LANG in C.UTF-8 fr_FR.UTF-8; do
     "$(next_lines damaged.pcap "damaged-$suffix.pcap")" \
     "<small>$(say 'Packet {n} was damaged and is kept as an empty record.' n="${garbage##* }")" \
     "$(say "trovik's own lines, in English, are in {log}." log="$kept")</small>"
-  no_run_lines damaged.avm
   grep -qxF "$garbage" "$kept" || fail "$LANG: the log lacks trovik's lines: $(cat "$kept")"
   ! grep -qF "$(say '{capture} holds your login.' capture=damaged.pcap)" "$work/zenity" ||
     fail "$LANG: a dialog told of a login the example lacks: $(cat "$work/zenity")"
@@ -280,7 +308,6 @@ for LANG in C.UTF-8 fr_FR.UTF-8; do
     folder="$at/readonly" name=dump.avm elsewhere="$HOME")" \
     "<small>$(say '{file} could not be opened.' file="$at/readonly/dump.pcap")" \
     "$(say "trovik's own lines, in English, are in {log}." log="$kept")</small>"
-  no_run_lines readonly/dump.avm
   [ "$(ls "$at/readonly")" = dump.avm ] || fail "$LANG: the read-only folder holds $(ls "$at/readonly")"
   outcome login.avm yes "--warning --title=trovik $button --text=$(say "$converted_as" name=login.avm capture=login.pcap)" \
     "$(say '{capture} holds your login.' capture=login.pcap)" "- $(say 'Your user name')" \
@@ -299,6 +326,7 @@ for LANG in C.UTF-8 fr_FR.UTF-8; do
 done
 # The tools below are read in English.
 export LANG=$language
+foreign=no
 at=$work/more
 mkdir -p "$at"
 discovery >"$at/good.avm"
@@ -370,7 +398,7 @@ icon=$(gio info -a standard::icon "$dump" | sed -n 's/^ *standard::icon: \([^,]*
 compgen -G "/usr/share/icons/hicolor/*/mimetypes/$icon.*" >/dev/null ||
   fail "a dump's icon is '$icon', which the icon theme lacks"
 echo "the desktop opened '$name' in Wireshark, Open With > trovik its capture and the copy to send (the double-click staying Wireshark's)," \
-  "a PAP dial-in's; dialogs told each outcome in English and French, a login rejected twice by its last attempt after both," \
+  "a PAP dial-in's; dialogs told each outcome in English and ${locales[*]}$([ "$catalogue" = yes ] || echo ' (all English, without gettext)'), a login rejected twice by its last attempt after both," \
   "where the files are, what opens the capture and which file to send, Wireshark where nothing opens captures;" \
   "an application killed after it started told nothing false, one that could not start was told, kdialog spoke on KDE;" \
   "the menu entry opened the page in French," \

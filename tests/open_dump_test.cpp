@@ -805,5 +805,145 @@ TEST_F(OpenDump, SaysTheOutcomeInOneLanguage) {
   EXPECT_FALSE(fs::exists(fs::u8path(path("example-to-send.pcap"))));
 }
 
+// A PO file's translations as gettext takes them, by msgid (with its
+// context before the byte 4, as the tables hold it): each form's text, the
+// fuzzy and the untranslated left out. Read apart from the generated tables,
+// so that a text the tables lose or garble is told.
+std::map<std::string, std::vector<std::string>> po_translations(const std::string& language) {
+  std::ifstream po(fs::u8path(TROVIK_SOURCE_DIR) / "po" / (language + ".po"));
+  std::map<std::string, std::vector<std::string>> texts;
+  std::string context;
+  std::string msgid;
+  std::vector<std::string> forms;
+  std::string* open = nullptr;
+  bool fuzzy = false;
+  const auto finish = [&]() {
+    const bool translated =
+        !forms.empty() && std::none_of(forms.begin(), forms.end(),
+                                       [](const std::string& form) { return form.empty(); });
+    if (!msgid.empty() && translated && !fuzzy)
+      texts[context.empty() ? msgid : context + '\x04' + msgid] = forms;
+    context.clear();
+    msgid.clear();
+    forms.clear();
+    open = nullptr;
+    fuzzy = false;
+  };
+  const auto quoted = [](const std::string& line) {
+    std::string text;
+    for (std::size_t i = line.find('"') + 1; i + 1 < line.size(); ++i) {
+      if (line[i] == '\\') {
+        ++i;
+        text += line[i] == 'n' ? '\n' : line[i] == 't' ? '\t' : line[i];
+      } else {
+        text += line[i];
+      }
+    }
+    return text;
+  };
+  std::string line;
+  while (std::getline(po, line)) {
+    if (line.empty()) {
+      finish();
+    } else if (line.rfind("#,", 0) == 0) {
+      fuzzy = line.find("fuzzy") != std::string::npos;
+    } else if (line[0] == '"' && open != nullptr) {
+      *open += quoted(line);
+    } else if (line.rfind("msgctxt ", 0) == 0) {
+      context = quoted(line);
+      open = &context;
+    } else if (line.rfind("msgid ", 0) == 0) {
+      msgid = quoted(line);
+      open = &msgid;
+    } else if (line.rfind("msgid_plural ", 0) == 0) {
+      open = nullptr;
+    } else if (line.rfind("msgstr", 0) == 0) {
+      forms.push_back(quoted(line));
+      open = &forms.back();
+    }
+  }
+  finish();
+  return texts;
+}
+
+// Every language of po/, on the example (its damaged packet and what it
+// shows) and on a text that is no dump: the window says each in that
+// language as its PO file has it, and trovik's English lines are kept apart.
+TEST_F(OpenDump, SaysTheOutcomeInEveryLanguageAsItsPoFileHasIt) {
+  std::ifstream example(TROVIK_SOURCE_DIR "/examples/example.avm", std::ios::binary);
+  const Bytes dump((std::istreambuf_iterator<char>(example)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(dump.empty());
+  const Advice advice = advice_of(dump);
+  ASSERT_NE(advice.cause, nullptr);
+  ASSERT_NE(advice.next_step, nullptr);
+  const std::string folder = path("example.avm").substr(0, path("example.avm").size() - 12);
+  ASSERT_GT(kLanguageCount, 0U);
+  for (std::size_t i = 0; i < kLanguageCount; ++i) {
+    const Language& language = kLanguages[i];
+    const std::map<std::string, std::vector<std::string>> po = po_translations(language.code);
+    ASSERT_FALSE(po.empty()) << language.code;
+    // The PO file's text: one it lacks is told as missing, where the window
+    // would show its English amid the language.
+    const auto text = [&](const std::string& msgid, unsigned long n = 1) {
+      const auto found = po.find(msgid);
+      if (found == po.end()) return std::string("untranslated: ") + msgid;
+      return found->second[found->second.size() == 1 ? 0 : language.plural(n)];
+    };
+    const std::string suffix = text(std::string("file name\x04") + kCopySuffix);
+    write("example.avm", dump);
+    write("notes.txt", {'n', 'o', ' ', 'd', 'u', 'm', 'p', '\n'});
+    const std::string counts = fill(text("{found}, {invalidated}"),
+                                    {{"found", fill(text("{n} packet converted", 8), {{"n", "8"}})},
+                                     {"invalidated", fill(text("{n} of them damaged, kept as an "
+                                                               "empty record"),
+                                                          {{"n", "1"}})}});
+    const std::string log = fill(text("trovik's own lines, in English, are in {log}."),
+                                 {{"log", "/cache/last-run.log"}});
+    const struct {
+      const char* dump;
+      std::string text;
+      std::string details;
+    } cases[] = {
+        {"example.avm",
+         fill(text("{name} is converted into {capture}."),
+              {{"name", "example.avm"}, {"capture", "example.pcap"}}) +
+             "\n" + counts + "\n\n" + text(advice.cause) + "\n" + text(advice.next_step) + "\n\n" +
+             fill(text("The capture file and the copy to send are in the folder {folder}."),
+                  {{"folder", folder}}) +
+             "\n" +
+             fill(text("{capture} opens in {application}, your program for capture files."),
+                  {{"capture", "example.pcap"}, {"application", "Wireshark"}}) +
+             "\n" +
+             fill(text("To send the capture to someone, send {copy}."),
+                  {{"copy", "example-" + suffix + ".pcap"}}),
+         fill(text("Packet {n} was damaged and is kept as an empty record."), {{"n", "6"}}) + "\n" +
+             log + "\n"},
+        {"notes.txt",
+         fill(text("{name} is not an AVM capture dump: no packet was found in it, so there is no "
+                   "capture file."),
+              {{"name", "notes.txt"}}),
+         log + "\n"},
+    };
+    const Catalog catalog(&language);
+    for (const auto& c : cases) {
+      desktop_.told_.clear();
+      desktop_.kept_.clear();
+      desktop_.application_ = "Wireshark";
+      open_dump(path(c.dump), folder_, desktop_, catalog);
+      ASSERT_EQ(desktop_.told_.size(), 1U) << language.code << ": " << c.dump;
+      EXPECT_EQ(desktop_.told_[0].text, c.text) << language.code << ": " << c.dump;
+      EXPECT_EQ(desktop_.told_[0].details, c.details) << language.code << ": " << c.dump;
+      const std::string shown = shown_text(catalog, desktop_.told_[0]);
+      EXPECT_NE(shown.find(text("Details:")), std::string::npos) << language.code << ": " << c.dump;
+      for (const char* english : {"Garbage", "DSL packets", "Could not", "Error", "Done"}) {
+        EXPECT_EQ(shown.find(english), std::string::npos) << language.code << ": " << english;
+      }
+      EXPECT_NE(desktop_.kept_.find("DSL packets found"), std::string::npos) << language.code;
+    }
+    EXPECT_TRUE(fs::exists(fs::u8path(path("example-" + suffix + ".pcap")))) << language.code;
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+  }
+}
+
 }  // namespace
 }  // namespace trovik

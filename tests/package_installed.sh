@@ -15,7 +15,9 @@
 # opens it in Wireshark's window, and in its capture with "Open With"
 # (tests/desktop_open.sh, on a virtual X display). The type's name is in
 # every language of TYPE_NAMES (lines of a language and its name, tab
-# between) in the database a file manager asks through GLib. Removing the
+# between) in the database a file manager asks through GLib, and the
+# launcher's dialogs speak each of those languages. Without gettext-base,
+# which the package only recommends, they speak English alone. Removing the
 # package takes the type away again.
 #
 #   package_installed.sh DEB EXAMPLE DESKTOP_OPEN TYPE_NAMES
@@ -52,8 +54,13 @@ cmp -s "$work/shared.pcap" "$work/example.pcap" || fail "trovik-share's capture 
 apt-get install -y -q tshark wireshark xvfb xauth xdotool xdg-utils libglib2.0-bin \
   shared-mime-info desktop-file-utils gettext-base locales >/tmp/apt.log 2>&1 ||
   fail "apt-get install of the desktop's tools failed: $(tail -5 /tmp/apt.log)"
-# A French desktop, as the installer sets one up, for the launcher's dialogs.
-sed -i 's/^# *\(fr_FR.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+# A desktop in each language, as the installer sets one up, for the
+# launcher's dialogs: the language's own country's locale (de_DE, pl_PL).
+locales=()
+while IFS=$'\t' read -r language _; do
+  locales+=("${language}_${language^^}.UTF-8")
+  sed -i "s/^# *\(${language}_${language^^}.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+done <"$type_names"
 locale-gen >/tmp/locale.log 2>&1 || fail "locale-gen failed: $(tail -5 /tmp/locale.log)"
 version=$(tshark --version 2>/dev/null | head -1 | sed "s/ (Git.*//; s/\.$//")
 as_user tshark -r "$work/example.avm" -w "$work/tshark.pcap" -F pcap 2>"$work/tshark.err" ||
@@ -73,8 +80,20 @@ while IFS=$'\t' read -r language name; do
   grep -qF "<comment xml:lang=\"$language\">$name</comment>" "$database" ||
     fail "the desktop's database does not call a dump '$name' in $language: $(grep -F "lang=\"$language\"" "$database")"
 done <"$type_names"
-as_user xvfb-run -a -s "-screen 0 1280x800x24" bash "$desktop_open" "$dump" >"$work/desktop.out" 2>&1 ||
+as_user xvfb-run -a -s "-screen 0 1280x800x24" bash "$desktop_open" "$dump" "${locales[@]}" >"$work/desktop.out" 2>&1 ||
   fail "opened through the desktop: $(cat "$work/desktop.out")"
+# Without gettext-base, which this throwaway root may lose: the dialogs in
+# a desktop of another language are wholly English.
+if dpkg -r gettext-base >/tmp/apt.log 2>&1; then
+  ! as_user sh -c 'command -v gettext || command -v ngettext' >/dev/null || fail "gettext is still there without gettext-base"
+  as_user xvfb-run -a -s "-screen 0 1280x800x24" bash "$desktop_open" "$dump" "${locales[0]}" >"$work/english.out" 2>&1 ||
+    fail "opened through the desktop without gettext: $(cat "$work/english.out")"
+  grep -qx "no gettext here: every dialog must be wholly in English, in every locale" "$work/english.out" ||
+    fail "without gettext-base, the desktop check still found gettext: $(head -3 "$work/english.out")"
+  tail -1 "$work/english.out"
+else
+  echo "SKIPPED: the dialogs without gettext: gettext-base could not be removed: $(tail -2 /tmp/apt.log)"
+fi
 
 dpkg -r trovik >/tmp/apt.log 2>&1 || fail "dpkg -r trovik failed: $(tail -5 /tmp/apt.log)"
 [ "$(as_user xdg-mime query filetype "$dump")" != "$type" ] ||
