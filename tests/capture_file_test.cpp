@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -376,11 +377,11 @@ void check_every_truncation(const Bytes& file, std::size_t header_end,
       continue;
     }
     ASSERT_EQ(r.open, CaptureOpen::opened);
-    std::size_t whole = 0;
-    for (const std::size_t end : record_ends) whole += end <= size ? 1 : 0;
-    EXPECT_EQ(r.records.size(), whole);
-    bool at_boundary = size == header_end;
-    for (const std::size_t end : ends) at_boundary = at_boundary || end == size;
+    const auto whole = std::count_if(record_ends.begin(), record_ends.end(),
+                                     [size](std::size_t end) { return end <= size; });
+    EXPECT_EQ(r.records.size(), static_cast<std::size_t>(whole));
+    const bool at_boundary =
+        size == header_end || std::find(ends.begin(), ends.end(), size) != ends.end();
     EXPECT_EQ(r.last, at_boundary ? CaptureRead::end : CaptureRead::damaged);
   }
 }
@@ -606,9 +607,9 @@ TEST(PcapngReader, ReadsWhatEditcapWrites) {
       f.write(reinterpret_cast<const char*>(pcap.data()),
               static_cast<std::streamsize>(pcap.size()));
     }
-    ASSERT_EQ(std::system(
-                  (std::string(TROVIK_EDITCAP) + " -F pcapng '" + in + "' '" + out + "'").c_str()),
-              0);
+    std::string command = TROVIK_EDITCAP;
+    command.append(" -F pcapng '").append(in).append("' '").append(out).append("'");
+    ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream f(out, std::ios::binary);
     const Bytes pcapng((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     ASSERT_EQ(format_of(pcapng.data(), pcapng.size()), CaptureFormat::pcapng);
