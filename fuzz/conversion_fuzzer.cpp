@@ -8,6 +8,11 @@
 // report and the copy to send, as trovik-share does, and checks them
 // against the capture.
 //
+// The same input is also read as a pcap and a pcapng file, by the readers
+// trovik-share is to read those with: they must end on any input, deliver
+// records that fit the buffer whatever the chunks, and deliver the same
+// records up to a read error as without it.
+//
 // The first four bytes steer the streams, the rest is the input dump:
 //   byte 0, bits 0-1: 0 no fault, 1 the output accepts only `at` bytes,
 //                     2 the input fails at byte `at`, 3 the output's close fails
@@ -23,11 +28,14 @@
 #include <vector>
 
 #include "capture_dump.hpp"
+#include "capture_file.hpp"
 #include "capture_report.hpp"
 #include "conversion.hpp"
 #include "dump_builder.hpp"
 #include "ethereal_dump.hpp"
 #include "memory_stream.hpp"
+#include "pcap_file.hpp"
+#include "pcapng_file.hpp"
 #include "report_format.hpp"
 #include "share_copy.hpp"
 
@@ -463,6 +471,66 @@ bool ends_with(const std::string& text, const std::string& tail) {
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// What a reader made of an input: its records, field by field and with
+// their bytes, and how it ended.
+struct CaptureReading {
+  trovik::CaptureOpen open = trovik::CaptureOpen::damaged;
+  Bytes records;
+  trovik::CaptureRead last = trovik::CaptureRead::record;
+};
+
+void append_field(Bytes& to, std::uint64_t value) {
+  for (int i = 0; i < 8; ++i, value >>= 8) to.push_back(static_cast<std::uint8_t>(value));
+}
+
+template <class Reader>
+CaptureReading read_capture(const Bytes& file, std::size_t chunk, std::size_t fail_at) {
+  trovik::MemoryInputStream in(file, chunk, fail_at);
+  Reader reader;
+  CaptureReading r;
+  r.open = reader.open(in);
+  if (r.open != trovik::CaptureOpen::opened) return r;
+  trovik::PacketBuffer buffer{};
+  trovik::CaptureRecord record;
+  std::size_t count = 0;
+  while ((r.last = reader.next(record, buffer)) == trovik::CaptureRead::record) {
+    // Every record takes at least a 16-byte header or block from the input.
+    check(++count * 16 <= file.size(), "no more records than the input can hold");
+    check(record.captured <= buffer.size(), "a record fits the buffer");
+    check(record.nanoseconds < 1000000000, "nanoseconds stay below a second");
+    for (const std::uint64_t field :
+         {std::uint64_t{record.link_type}, std::uint64_t{record.has_time},
+          static_cast<std::uint64_t>(record.seconds), std::uint64_t{record.nanoseconds},
+          std::uint64_t{record.captured}, std::uint64_t{record.original},
+          std::uint64_t{record.interface}, std::uint64_t{record.cut}}) {
+      append_field(r.records, field);
+    }
+    r.records.insert(r.records.end(), buffer.begin(), buffer.begin() + record.captured);
+  }
+  check(reader.next(record, buffer) == r.last, "a reader's final result stays");
+  return r;
+}
+
+template <class Reader>
+void check_capture_reader(const Bytes& file, std::size_t chunk, std::size_t fail_at) {
+  const CaptureReading whole = read_capture<Reader>(file, kNever, kNever);
+  check(whole.last != trovik::CaptureRead::read_error, "no read error without a fault");
+  const CaptureReading chunked = read_capture<Reader>(file, chunk, kNever);
+  check(
+      chunked.open == whole.open && chunked.records == whole.records && chunked.last == whole.last,
+      "a reader reads the same in any chunks");
+  if (fail_at >= file.size()) return;
+  const CaptureReading failed = read_capture<Reader>(file, chunk, fail_at);
+  check(is_prefix(failed.records, whole.records),
+        "a reader delivers the same records up to a read error");
+  check(failed.open == trovik::CaptureOpen::read_error ||
+            failed.open == trovik::CaptureOpen::other_format ||
+            (failed.open == whole.open && (failed.open != trovik::CaptureOpen::opened ||
+                                           failed.last == trovik::CaptureRead::read_error ||
+                                           failed.last == trovik::CaptureRead::damaged)),
+        "a read error ends a reading as an error or as what was read before it");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -489,6 +557,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "the report counts the records the run found and invalidated");
   check_report_forms(shown);
   check_attempts(shown);
+
+  check_capture_reader<trovik::PcapReader>(dump, chunk, fault == 2 ? at : kNever);
+  check_capture_reader<trovik::PcapngReader>(dump, chunk, fault == 2 ? at : kNever);
 
   if (fault == 1) {
     Run r = convert(dump, chunk, at, kNever, false);

@@ -114,6 +114,28 @@ seeds = {
     packet(ppp(0xc021, control(1, bytes([3, 4, 0xc0, 0x23, 1, 9, 5])))) +
     packet(frame(0x8864, 1 + 28, b"\x21" + ipv4(17, bytes(8)))),
 }
+# Seeds for the pcap and pcapng readers, which read the same input.
+PCAP = struct.pack("<IHHiIII", 0xa1b2c3d4, 2, 4, 0, 0, 65535, 1)
+seeds["pcap-records"] = (PCAP + struct.pack("<IIII", 1, 2, 6, 60) + bytes(range(6)) +
+                         struct.pack("<IIII", 3, 4, 40000, 40000) + bytes(40000))
+
+
+def block(order, kind, body):
+    body += bytes(-len(body) % 4)
+    return struct.pack(order + "II", kind, len(body) + 12) + body + struct.pack(order + "I",
+                                                                                 len(body) + 12)
+
+
+def section(order):
+    return (block(order, 0x0a0d0d0a, struct.pack(order + "IHHq", 0x1a2b3c4d, 1, 0, -1)) +
+            block(order, 1, struct.pack(order + "HHI", 1, 0, 64) +
+                  struct.pack(order + "HHB", 9, 1, 0x8a) + bytes(3) + bytes(4)))
+
+
+seeds["pcapng-sections"] = (
+    section("<") + block("<", 6, struct.pack("<IIIII", 0, 0, 1025, 4, 4) + b"abcd") +
+    block("<", 3, struct.pack("<I", 100) + bytes(64)) + block("<", 0x0bad, bytes(8)) +
+    section(">") + block(">", 2, struct.pack(">HHIIII", 0, 0, 0, 7, 2, 2) + b"ef"))
 faults = {
     "short-output": steer(1, 0, 100),
     "read-error": steer(2, 3, 200),
