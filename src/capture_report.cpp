@@ -758,19 +758,10 @@ void CaptureReport::decide(Attempt& a) const {
   } else if (a.auth_refused && !a.login_sent && !connected) {
     a.verdict = Verdict::auth_refused;
     set_evidence(a, r.refused_record, r.end_record);
-  } else if (connected && echo_lost) {
-    a.verdict = Verdict::echo_unanswered;
-    set_evidence(a, r.first_unanswered_echo, r.last_unanswered_echo);
-  } else if (connected && a.ended) {
-    a.verdict = Verdict::ended;
-    set_evidence(a, r.end_record);
-  } else if (connected) {
-    a.verdict = Verdict::connected;
-    set_evidence(a, r.connected_record != 0 ? r.connected_record : a.first_record);
-  } else if (a.calls > 0 && !r.offered && !r.session_begun) {
+  } else if (!connected && a.calls > 0 && !r.offered && !r.session_begun) {
     a.verdict = Verdict::no_answer;
     set_evidence(a, r.first_unanswered_padi, r.last_padi);
-  } else if (r.offered && !a.session_confirmed && r.first_control == 0 && !a.ended) {
+  } else if (!connected && r.offered && !a.session_confirmed && r.first_control == 0 && !a.ended) {
     a.verdict = Verdict::no_session;
     set_evidence(a, r.last_pado, r.last_pads);
   } else if (echo_lost) {
@@ -779,6 +770,9 @@ void CaptureReport::decide(Attempt& a) const {
   } else if (a.ended) {
     a.verdict = Verdict::ended;
     set_evidence(a, r.end_record);
+  } else if (connected) {
+    a.verdict = Verdict::connected;
+    set_evidence(a, r.connected_record != 0 ? r.connected_record : a.first_record);
   } else {
     a.verdict = Verdict::incomplete;
     set_evidence(a, r.last_pads != 0 ? r.last_pads

@@ -88,7 +88,9 @@ std::string address_text(const std::uint8_t* a) {
 std::string prefix_text(const std::uint8_t* address, unsigned length) {
   constexpr int kGroups = 8;
   unsigned groups[kGroups];
-  for (int i = 0; i < kGroups; ++i) groups[i] = address[2 * i] << 8 | address[2 * i + 1];
+  for (std::size_t i = 0; i < kGroups; ++i) {
+    groups[i] = static_cast<unsigned>(address[2 * i] << 8 | address[2 * i + 1]);
+  }
   int best = -1;
   int best_size = 1;
   for (int i = 0; i < kGroups;) {
