@@ -114,9 +114,13 @@ seeds = {
     packet(ppp(0xc021, control(1, bytes([3, 4, 0xc0, 0x23, 1, 9, 5])))) +
     packet(frame(0x8864, 1 + 28, b"\x21" + ipv4(17, bytes(8)))),
 }
-# Seeds for the pcap and pcapng readers, which read the same input.
+# Seeds for the pcap and pcapng readers, which read the same input. They
+# go into a folder of their own: the checks that take every seed of the
+# corpus for a dump (the page's, the Wireshark reader's) would read these
+# as the capture files they are.
+capture_seeds = {}
 PCAP = struct.pack("<IHHiIII", 0xa1b2c3d4, 2, 4, 0, 0, 65535, 1)
-seeds["pcap-records"] = (PCAP + struct.pack("<IIII", 1, 2, 6, 60) + bytes(range(6)) +
+capture_seeds["pcap-records"] = (PCAP + struct.pack("<IIII", 1, 2, 6, 60) + bytes(range(6)) +
                          struct.pack("<IIII", 3, 4, 40000, 40000) + bytes(40000))
 
 
@@ -132,7 +136,7 @@ def section(order):
                   struct.pack(order + "HHB", 9, 1, 0x8a) + bytes(3) + bytes(4)))
 
 
-seeds["pcapng-sections"] = (
+capture_seeds["pcapng-sections"] = (
     section("<") + block("<", 6, struct.pack("<IIIII", 0, 0, 1025, 4, 4) + b"abcd") +
     block("<", 3, struct.pack("<I", 100) + bytes(64)) + block("<", 0x0bad, bytes(8)) +
     section(">") + block(">", 2, struct.pack(">HHIIII", 0, 0, 0, 7, 2, 2) + b"ef"))
@@ -150,3 +154,8 @@ for name, dump in seeds.items():
 for name, prefix in faults.items():
     with open(os.path.join(out, "valid-garbage-valid-" + name), "wb") as f:
         f.write(prefix + seeds["valid-garbage-valid"])
+captures_out = out + "-captures"
+os.makedirs(captures_out, exist_ok=True)
+for name, capture in capture_seeds.items():
+    with open(os.path.join(captures_out, name), "wb") as f:
+        f.write(steer() + capture)

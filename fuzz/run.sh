@@ -24,7 +24,8 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir -p build-fuzz/findings
 status=0
 ./build-fuzz/conversion_fuzzer -max_total_time="$seconds" -print_final_stats=1 \
-  -artifact_prefix=build-fuzz/findings/ "$scratch" fuzz/corpus >"$scratch.log" 2>&1 || status=$?
+  -artifact_prefix=build-fuzz/findings/ "$scratch" fuzz/corpus fuzz/corpus-captures >"$scratch.log" 2>&1 ||
+  status=$?
 # The start, the end and any finding; not every new input along the way.
 grep -vE '^#[0-9]+\s+(NEW|REDUCE|pulse)|^"|dictionary' "$scratch.log" | grep -vE '^INFO: .*(Loaded|Running with)' || true
 rm -f "$scratch.log"

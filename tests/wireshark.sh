@@ -61,14 +61,9 @@ done
 head -c 1000001 "$work/mixed-1.avm" >"$work/cut-short.avm"
 dumps+=("$work/cut-short.avm")
 # The fuzzer's seeds, without the four bytes that steer its faults, under
-# their own names and named as dumps. Those that are capture files (pcap or
-# pcapng, for the capture-file readers) are Wireshark's own to open, not the
-# reader's.
+# their own names and named as dumps.
 seeds=()
 for seed in "$source"/fuzz/corpus/*; do
-  case $(tail -c +5 "$seed" | head -c 4 | od -An -tx1 | tr -d ' \n') in
-    d4c3b2a1 | a1b2c3d4 | 4d3cb2a1 | a1b23c4d | 0a0d0d0a) continue ;;
-  esac
   tail -c +5 "$seed" >"$work/corpus-$(basename "$seed")"
   seeds+=("$work/corpus-$(basename "$seed")")
   cp "$work/corpus-$(basename "$seed")" "$work/corpus-$(basename "$seed").avm"
