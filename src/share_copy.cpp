@@ -194,16 +194,23 @@ std::uint32_t kept_length(const std::uint8_t* frame, std::uint32_t length,
   return static_cast<std::uint32_t>(kept);
 }
 
-// An LCP Protocol-Reject (RFC 1661, 5.7) carries the packet it rejects
-// after the rejected protocol's number: an IPv6CP or IPv6 packet there holds
-// the addresses it held when it was sent.
-struct Rejected {
-  std::uint16_t protocol = 0;  // none where 0
+// A PPP packet in a record: its protocol (none where 0), and what follows
+// the protocol field.
+struct PppPacket {
+  std::uint16_t protocol = 0;
   Span information;
 };
 
-Rejected rejected_packet(const std::uint8_t* frame, const PppoeFrame& pppoe) {
-  if (pppoe.kind != FrameKind::session || pppoe.protocol != kProtocolLcp) return {};
+// The packet of a record whose addresses the copy replaces: the session's
+// own IPv6CP or IPv6 packet, or the one an LCP Protocol-Reject (RFC 1661,
+// 5.7) carries back after the rejected protocol's number, which holds the
+// addresses it held when it was sent.
+PppPacket addressed_packet(const std::uint8_t* frame, const PppoeFrame& pppoe) {
+  if (pppoe.kind != FrameKind::session) return {};
+  if (pppoe.protocol == kProtocolIpv6cp || pppoe.protocol == kProtocolIpv6) {
+    return {pppoe.protocol, pppoe.information};
+  }
+  if (pppoe.protocol != kProtocolLcp) return {};
   const ControlPacket packet = parse_control_packet(frame, pppoe.information);
   if (!packet.present || packet.code != kProtocolReject) return {};
   // As far as the record goes, whatever the length field says.
@@ -216,14 +223,11 @@ Rejected rejected_packet(const std::uint8_t* frame, const PppoeFrame& pppoe) {
 }
 
 // How far into a record, cut to `kept` bytes, the copy may change it: to
-// the end of a login's, an IPv6CP or an IPv6 packet, or of a rejected one,
-// the Ethernet addresses in all others.
+// the end of a login's or an addressed packet's, the Ethernet addresses in
+// all others.
 std::size_t reach_of_changes(const std::uint8_t* frame, const PppoeFrame& pppoe,
                              const Secret& secret, std::uint32_t kept) {
-  const bool inside = secret.protocol != 0 ||
-                      (pppoe.kind == FrameKind::session &&
-                       (pppoe.protocol == kProtocolIpv6 || pppoe.protocol == kProtocolIpv6cp)) ||
-                      rejected_packet(frame, pppoe).protocol != 0;
+  const bool inside = secret.protocol != 0 || addressed_packet(frame, pppoe).protocol != 0;
   if (inside || kept < kEtherTypeOffset) return kept;
   return kEtherTypeOffset;
 }
@@ -401,22 +405,15 @@ void StationAddresses::replace_ethernet(std::uint8_t* frame, std::size_t limit) 
 
 void StationAddresses::replace(std::uint8_t* frame, const PppoeFrame& pppoe, std::size_t limit) {
   replace_ethernet(frame, limit);
-  if (pppoe.kind != FrameKind::session) return;
-  const Span information = pppoe.information;
-  if (information.at >= limit) return;
-  if (pppoe.protocol == kProtocolIpv6cp) {
-    const std::size_t end = information.end() < limit ? information.end() : limit;
-    replace_in_ipv6cp(frame, Span{information.at, end - information.at});
+  const PppPacket packet = addressed_packet(frame, pppoe);
+  const Span information = packet.information;
+  if (packet.protocol == 0 || information.at >= limit) return;
+  if (packet.protocol == kProtocolIpv6) {
+    replace_in_ipv6(frame, information.at, limit);
+    return;
   }
-  if (pppoe.protocol == kProtocolIpv6) replace_in_ipv6(frame, information.at, limit);
-  const Rejected rejected = rejected_packet(frame, pppoe);
-  if (rejected.protocol == 0 || rejected.information.at >= limit) return;
-  if (rejected.protocol == kProtocolIpv6cp) {
-    const std::size_t end = rejected.information.end() < limit ? rejected.information.end() : limit;
-    replace_in_ipv6cp(frame, Span{rejected.information.at, end - rejected.information.at});
-  } else {
-    replace_in_ipv6(frame, rejected.information.at, limit);
-  }
+  const std::size_t end = information.end() < limit ? information.end() : limit;
+  replace_in_ipv6cp(frame, Span{information.at, end - information.at});
 }
 
 void StationAddresses::replace(std::uint8_t* frame, std::uint32_t length) {
