@@ -27,17 +27,17 @@
 #include <string>
 #include <vector>
 
-#include "capture_dump.hpp"
-#include "capture_file.hpp"
-#include "capture_report.hpp"
-#include "conversion.hpp"
+#include "captures/capture_file.hpp"
+#include "captures/pcap_file.hpp"
+#include "captures/pcapng_file.hpp"
+#include "common/memory_stream.hpp"
+#include "convert/capture_dump.hpp"
+#include "convert/conversion.hpp"
+#include "convert/ethereal_dump.hpp"
 #include "dump_builder.hpp"
-#include "ethereal_dump.hpp"
-#include "memory_stream.hpp"
-#include "pcap_file.hpp"
-#include "pcapng_file.hpp"
-#include "report_format.hpp"
-#include "share_copy.hpp"
+#include "share/capture_report.hpp"
+#include "share/report_format.hpp"
+#include "share/share_copy.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 # SPDX-License-Identifier: MIT
 
 # Writes the texts of C++ sources in every language of po/LINGUAS as a
-# C++ table (open_texts.hpp's kLanguages), for a program that carries its
+# C++ table (desktop/open_texts.hpp's kLanguages), for a program that carries its
 # translations in itself: each language with its Plural-Forms expression,
 # which is C, as a function, and each translated text of the sources with
 # its forms, a text that more than one of them has once. Untranslated and
@@ -14,7 +14,7 @@
 #
 #   cpp_texts.sh PO_DIR SOURCE... OUTPUT
 #
-# Each SOURCE as po/ names it: src/open_texts.cpp src/report_causes.cpp.
+# Each SOURCE as po/ names it: src/desktop/open_texts.cpp src/share/report_causes.cpp.
 # The texts in the context "file name" come too wherever po/ has them from:
 # the copy to send's name is the page's text, which the program shares.
 set -euo pipefail
@@ -55,7 +55,7 @@ records() {
 
 {
   printf '// Made by po/cpp_texts.sh from po/ for %s: not to be edited.\n' "${sources[*]}"
-  printf '#include "open_texts.hpp"\n\nnamespace trovik {\n\nnamespace {\n\n'
+  printf '#include "desktop/open_texts.hpp"\n\nnamespace trovik {\n\nnamespace {\n\n'
   languages=()
   for language in $(grep -v -e '^#' -e '^$' "$po/LINGUAS"); do
     records "$po/$language.po" >"$work/records"

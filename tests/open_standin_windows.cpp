@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "console.hpp"
+#include "platform/console.hpp"
 
 int main(int argc, char** argv) {
   wchar_t self[MAX_PATH];

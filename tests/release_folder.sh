@@ -48,7 +48,7 @@ done
 # The source tree, and a folder that holds it, by any path. Other checks
 # write into its build folders meanwhile: what is at its top, and the
 # sources' own files, tell a removal.
-listing() { find "$source" -maxdepth 1 | LC_ALL=C sort && cat "$source"/src/*.hpp | sha256sum; }
+listing() { find "$source" -maxdepth 1 | LC_ALL=C sort && find "$source/src" -name "*.hpp" | LC_ALL=C sort | xargs cat | sha256sum; }
 before=$(listing)
 for dir in "$source" "$source/" "$source/packaging/.." "$(dirname "$source")"; do
   status=0

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "console.hpp"
-#include "utf8.hpp"
+#include "platform/console.hpp"
+#include "platform/utf8.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 // The host calls that the conversion's browser backing imports
-// (src/browser_stream.hpp). Each hands a view of the WebAssembly memory, or
+// (src/platform/browser_stream.hpp). Each hands a view of the WebAssembly memory, or
 // the text, to the object the worker passed in as `host` (worker.js).
 //
 // Reads, writes and the closes, of the capture file and of the copy to send

@@ -6,13 +6,6 @@
 # Worker, bundled with the page's HTML, CSS and JavaScript into one
 # self-contained convert.html that works from disk, from any web server and
 # offline. Included by the top-level CMakeLists.txt under Emscripten.
-target_sources(trovik_core PRIVATE src/browser_stream.cpp)
-
-# memcpy as WebAssembly's own memory.copy, which every current browser has,
-# rather than a loop, or a call out to JavaScript for large copies; the
-# reader and the writer copy every byte twice.
-target_compile_options(trovik_core PUBLIC -mbulk-memory)
-target_link_options(trovik_core PUBLIC -mbulk-memory)
 
 # Debian's Emscripten runs its JavaScript optimizer with the system's Node.js,
 # which finds the acorn parser only on Debian's module path.
@@ -22,11 +15,11 @@ endif()
 
 # Fixed memory, so a dump of any size converts in the same few MiB: the
 # input slice, output chunk and copy to send's chunk buffers (4 MiB each,
-# browser_stream.hpp), the stack with the packet buffer, the copy's record
+# platform/browser_stream.hpp), the stack with the packet buffer, the copy's record
 # buffer (32 KiB each) and the report on it, and room to spare.
 set(TROVIK_WASM_MEMORY 16777216)
 
-add_executable(trovik_worker src/browser_main.cpp)
+add_executable(trovik_worker src/programs/page/main.cpp)
 target_link_libraries(trovik_worker PRIVATE trovik_core)
 set_target_properties(trovik_worker PROPERTIES CXX_LINKER_LAUNCHER "${node_path_launcher}")
 target_link_options(trovik_worker PRIVATE

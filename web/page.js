@@ -193,7 +193,7 @@
     leftOut: (n) => N_('{n} more attempt left out here', '{n} more attempts left out here', n),
     // The report's English texts (the causes, the next steps, MS-CHAP's
     // errors) in the page's language, looked up by their English: po/ has
-    // them from src/report_causes.cpp.
+    // them from src/share/report_causes.cpp.
     reportText: (english) => _(english),
     wordsIntro: () => _('What the provider said and gave:'),
     wordsIntroLastFirst: () => _('What the provider said and gave, the last attempt first:'),

@@ -81,6 +81,6 @@ function pageTable(file, isPageSource) {
 // The sources whose texts the page shows: its own, and the report's
 // causes and next steps, which reach it in English in the report and are
 // looked up by their English text.
-const isPageSource = (where) => where.startsWith('web/') || where === 'src/report_causes.cpp';
+const isPageSource = (where) => where.startsWith('web/') || where === 'src/share/report_causes.cpp';
 
 module.exports = { entries, isPageSource, languages, pageTable };

@@ -63,7 +63,7 @@ if(MSGFMT_PROGRAM AND MSGGREP_PROGRAM)
   foreach(language ${launcher_languages})
     add_custom_command(OUTPUT locale/${language}/trovik.mo
       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/locale/${language}
-      COMMAND ${MSGGREP_PROGRAM} -N packaging/linux/trovik-page.in -N src/report_causes.cpp
+      COMMAND ${MSGGREP_PROGRAM} -N packaging/linux/trovik-page.in -N src/share/report_causes.cpp
               -o ${PROJECT_BINARY_DIR}/locale/${language}.po po/${language}.po
       COMMAND ${MSGFMT_PROGRAM} --check -o ${PROJECT_BINARY_DIR}/locale/${language}/trovik.mo
               ${PROJECT_BINARY_DIR}/locale/${language}.po
