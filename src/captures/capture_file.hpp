@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/capture_record.hpp"
 #include "common/coding.hpp"
 #include "common/stream.hpp"
 
@@ -31,29 +32,6 @@ enum class CaptureFormat { pcap, pcapng, neither };
 // kFormatMagicSize is neither). Never guess it from a file's name: captures
 // are renamed freely, and a pcapng file is often called .pcap.
 CaptureFormat format_of(const std::uint8_t* first, std::size_t n);
-
-// One packet as a reader delivers it. Its bytes lie in the caller's packet
-// buffer from byte 0 on: `captured` of them.
-struct CaptureRecord {
-  // The link type (LINKTYPE_ value) of the interface the packet came from.
-  std::uint32_t link_type = 0;
-  // False where the file holds no time for the packet (a pcapng Simple
-  // Packet Block) or one beyond what seconds can hold.
-  bool has_time = false;
-  // Since 1970-01-01 00:00 UTC; nanoseconds below 1,000,000,000.
-  std::int64_t seconds = 0;
-  std::uint32_t nanoseconds = 0;
-  // The bytes in the buffer.
-  std::uint32_t captured = 0;
-  // The packet's length on the wire, as the file states it.
-  std::uint32_t original = 0;
-  // The pcapng interface within its section; 0 in a pcap file.
-  std::uint32_t interface = 0;
-  // The file holds more of the packet than `captured`: more than the
-  // interface's snapshot length or the packet buffer. The rest was read and
-  // dropped, and the next record follows as usual.
-  bool cut = false;
-};
 
 enum class CaptureOpen {
   // The file header was read; next() delivers the records.

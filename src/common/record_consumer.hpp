@@ -8,15 +8,18 @@
 
 #include <cstdint>
 
+#include "common/capture_record.hpp"
+
 namespace trovik {
 
 class RecordConsumer {
  public:
   virtual ~RecordConsumer() = default;
 
-  // Record `number` (from 1, as the capture counts frames) holds the
-  // `length` bytes of `frame`, exactly as the capture has them.
-  virtual void record(std::int64_t number, const std::uint8_t* frame, std::uint32_t length) = 0;
+  // Record `number` (from 1, as the capture counts frames) is `record`,
+  // its `record.captured` bytes at `bytes`, exactly as the capture has them.
+  virtual void record(std::int64_t number, const CaptureRecord& record,
+                      const std::uint8_t* bytes) = 0;
 
   // Record `number` is the empty record of a packet the run invalidated.
   virtual void invalidated(std::int64_t number) = 0;
@@ -26,9 +29,10 @@ class RecordConsumer {
 class ConsumerPair final : public RecordConsumer {
  public:
   ConsumerPair(RecordConsumer& first, RecordConsumer& second) : first_(first), second_(second) {}
-  void record(std::int64_t number, const std::uint8_t* frame, std::uint32_t length) override {
-    first_.record(number, frame, length);
-    second_.record(number, frame, length);
+  void record(std::int64_t number, const CaptureRecord& record,
+              const std::uint8_t* bytes) override {
+    first_.record(number, record, bytes);
+    second_.record(number, record, bytes);
   }
   void invalidated(std::int64_t number) override {
     first_.invalidated(number);

@@ -72,7 +72,7 @@ int convert(InputStream& in, OutputStream& out, const char* in_path, const char*
       RecordWriteResult result = write_record(out, length, buffer);
       if (result == RecordWriteResult::record_header_short) error_code = kErrorRecordHeader;
       if (result == RecordWriteResult::data_short) error_code = kErrorRecordData;
-      if (consumer != nullptr) consumer->record(found, buffer.data(), length);
+      if (consumer != nullptr) consumer->record(found, dump_record(length), buffer.data());
     } else {
       messages.print("Garbage input. Have to invalidate output packet %" PRId64 "\n", found);
       ++lost;

@@ -47,8 +47,8 @@ bool open_claimed(FileOutputStream& out, const Claim& claimed, const FileId& inp
 class DamagedPackets final : public RecordConsumer {
  public:
   explicit DamagedPackets(Outcome& outcome) : outcome_(outcome) {}
-  void record(std::int64_t /*number*/, const std::uint8_t* /*frame*/,
-              std::uint32_t /*length*/) override {}
+  void record(std::int64_t /*number*/, const CaptureRecord& /*record*/,
+              const std::uint8_t* /*bytes*/) override {}
   void invalidated(std::int64_t number) override {
     if (outcome_.damaged_known < kNamedDamagedPackets) {
       outcome_.damaged[outcome_.damaged_known++] = number;

@@ -285,7 +285,9 @@ CaptureReport::Kept* CaptureReport::kept_attempt(std::int64_t number) {
   return &last_[static_cast<std::size_t>((number - kept - 1) % kept)];
 }
 
-void CaptureReport::record(std::int64_t number, const std::uint8_t* frame, std::uint32_t length) {
+void CaptureReport::record(std::int64_t number, const CaptureRecord& record,
+                           const std::uint8_t* frame) {
+  const std::uint32_t length = record.captured;
   ++report_.records;
   const PppoeFrame pppoe = parse_pppoe_frame(frame, length);
   if (pppoe.kind == FrameKind::discovery) discovery(number, frame, pppoe);

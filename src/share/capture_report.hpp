@@ -200,7 +200,7 @@ struct Report {
 class CaptureReport final : public RecordConsumer {
  public:
   CaptureReport();
-  void record(std::int64_t number, const std::uint8_t* frame, std::uint32_t length) override;
+  void record(std::int64_t number, const CaptureRecord& record, const std::uint8_t* bytes) override;
   void invalidated(std::int64_t number) override;
 
   // The report of every record seen so far, its verdicts decided.

@@ -439,7 +439,9 @@ ShareCopy::ShareCopy(OutputStream& out, bool keep_user_name, bool hold_back_shar
   failed_ = !write_file_header(out_);
 }
 
-void ShareCopy::record(std::int64_t /*number*/, const std::uint8_t* frame, std::uint32_t length) {
+void ShareCopy::record(std::int64_t /*number*/, const CaptureRecord& record,
+                       const std::uint8_t* frame) {
+  const std::uint32_t length = record.captured;
   if (failed_) return;
   const PppoeFrame pppoe = parse_pppoe_frame(frame, length);
   const std::uint32_t kept = kept_length(frame, length, pppoe);

@@ -34,7 +34,8 @@ using ppp_fixtures::Frames;
 // build catches any read past a record.
 void feed(CaptureReport& report, std::int64_t number, const Bytes& frame) {
   const Bytes record(frame.begin(), frame.end());
-  report.record(number, record.data(), static_cast<std::uint32_t>(record.size()));
+  report.record(number, trovik::dump_record(static_cast<std::uint32_t>(record.size())),
+                record.data());
 }
 
 Report report_of(const Frames& frames) {

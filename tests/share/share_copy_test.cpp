@@ -738,10 +738,11 @@ TEST(ShareCopy, WritesNothingMoreOnceAWriteFellShort) {
         ShareCopy copy(out, false, hold_back);
         // Held back, the header is not written at all.
         EXPECT_EQ(copy.failed(), capacity < kFileHeaderSize && !hold_back);
-        copy.record(1, frame.data(), static_cast<std::uint32_t>(frame.size()));
+        copy.record(1, trovik::dump_record(static_cast<std::uint32_t>(frame.size())), frame.data());
         EXPECT_TRUE(copy.failed());
         for (int i = 0; i < more; ++i) {
-          copy.record(2 + 2 * i, frame.data(), static_cast<std::uint32_t>(frame.size()));
+          copy.record(2 + 2 * i, trovik::dump_record(static_cast<std::uint32_t>(frame.size())),
+                      frame.data());
           copy.invalidated(3 + 2 * i);
         }
         return out.writes();
