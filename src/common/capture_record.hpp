@@ -26,6 +26,28 @@ constexpr std::uint32_t kLinkTypeIpv4 = 228;
 constexpr std::uint32_t kLinkTypeIpv6 = 229;
 constexpr std::uint32_t kLinkTypeLinuxSll2 = 276;
 
+// Whether the report and the copy can read records of `link_type`: those
+// above. A record of any other is counted, and the copy keeps only its
+// lengths, as nothing tells which of its bytes are the user's.
+inline bool readable_link_type(std::uint32_t link_type) {
+  switch (link_type) {
+    case kLinkTypeEthernet:
+    case kLinkTypePpp:
+    case kLinkTypePppHdlc:
+    case kLinkTypePppEther:
+    case kLinkTypeRaw:
+    case kLinkTypeLinuxSll:
+    case kLinkTypePppPppd:
+    case kLinkTypePppWithDirection:
+    case kLinkTypeIpv4:
+    case kLinkTypeIpv6:
+    case kLinkTypeLinuxSll2:
+      return true;
+    default:
+      return false;
+  }
+}
+
 struct CaptureRecord {
   // The link type of the interface the packet came from.
   std::uint32_t link_type = kLinkTypeEthernet;
