@@ -31,10 +31,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
-# $1: what is checked; the rest: share_oracle.py's arguments.
+# $1: what is checked; the rest: share_oracle.py's arguments. Off where
+# TROVIK_SHARE_ORACLE=off: a sanitized build's run, whose outputs the
+# normal build's run holds against tshark.
 oracle() {
   local what=$1 out
   shift
+  [ "${TROVIK_SHARE_ORACLE:-on}" = off ] && return
   out=$(python3 "$oracle" "$@" 2>&1) || { fail "$what:"; printf '%s\n' "$out" | sed 's/^/  /'; }
 }
 
