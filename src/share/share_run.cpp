@@ -15,10 +15,6 @@ namespace trovik {
 
 namespace {
 
-// Where a pcapng file's byte-order magic ends: behind the Section Header
-// Block's type and length. Its first four bytes alone start many a text
-// file, and only the magic makes the file pcapng, as its reader holds too.
-constexpr std::size_t kPcapngMagicEnd = 12;
 constexpr std::size_t kPcapngMagicOffset = 8;
 
 InputFormat format_of_start(const std::uint8_t* first, std::size_t n) {
@@ -26,7 +22,7 @@ InputFormat format_of_start(const std::uint8_t* first, std::size_t n) {
     case CaptureFormat::pcap:
       return InputFormat::pcap;
     case CaptureFormat::pcapng: {
-      if (n < kPcapngMagicEnd) return InputFormat::pcapng;
+      if (n < kFormatPeekSize) return InputFormat::pcapng;
       const std::uint8_t* magic = first + kPcapngMagicOffset;
       const bool magic_found = decode_fixed32_le(magic) == kPcapngByteOrderMagic ||
                                decode_fixed32_be(magic) == kPcapngByteOrderMagic;
@@ -69,7 +65,7 @@ void read_records(Reader& reader, ShareInput& in, const char* in_path, MessageSi
 }  // namespace
 
 ShareInput::ShareInput(InputStream& in) : in_(in) {
-  first_size_ = in_.read(first_, kPcapngMagicEnd);
+  first_size_ = in_.read(first_, kFormatPeekSize);
   format_ = format_of_start(first_, first_size_);
 }
 

@@ -22,6 +22,12 @@
 
 namespace trovik {
 
+// How much of a file's start tells its format: a pcapng file's first four
+// bytes start many a text file too, and only its byte-order magic, behind
+// the Section Header Block's type and length, makes it pcapng, as its
+// reader holds too.
+constexpr std::size_t kFormatPeekSize = 12;
+
 // The input of a run: `in`, whose first bytes have been read to tell its
 // format, delivering them all the same before the rest.
 class ShareInput final : public InputStream {
@@ -35,7 +41,7 @@ class ShareInput final : public InputStream {
 
  private:
   InputStream& in_;
-  std::uint8_t first_[kFormatMagicSize] = {};
+  std::uint8_t first_[kFormatPeekSize] = {};
   std::size_t first_size_ = 0;
   bool first_given_ = false;
   InputFormat format_ = InputFormat::dump;
