@@ -73,9 +73,8 @@ while read -r name _ <&3; do
   dump=$work/$name.avm
   "$make_dump" fixture "$name" "$dump"
   "$trovik" "$dump" "$work/$name.plain.pcap" >/dev/null
-  # Times of a line in 2025, a packet every 1.25 s: editcap -t shifts
-  # them all, -S 0 keeps their order as they are.
-  editcap -t 1765000000.123456 "$work/$name.plain.pcap" "$work/$name.pcap"
+  # Times of a line in 2025: editcap -t moves them all from 0.
+  editcap -F pcap -t 1765000000.123456 "$work/$name.plain.pcap" "$work/$name.pcap"
   swap_pcap "$work/$name.pcap" "$work/$name.be.pcap"
   editcap -F nsecpcap -t 0.000000789 "$work/$name.pcap" "$work/$name.ns.pcap"
   editcap -F pcapng "$work/$name.pcap" "$work/$name.pcapng"
@@ -85,6 +84,10 @@ while read -r name _ <&3; do
   for kind in pcap be.pcap ns.pcap pcapng commented.pcapng; do
     input=$work/$name.$kind
     copy=$work/$name.copy.$kind
+    # tshark shows a custom block as a record of its own: the commented
+    # file's copy is held against the file without the blocks it added.
+    like=$input
+    [ "$kind" = commented.pcapng ] && like=$work/$name.pcapng
     cases=$((cases + 1))
     if ! "$share" --json "$input" "$copy" >"$work/report.json" 2>"$work/lines"; then
       fail "$name.$kind: trovik-share failed"
@@ -100,9 +103,13 @@ while read -r name _ <&3; do
       fail "$name.$kind: the copy is '$(file_type "$copy")', the input '$(file_type "$input")'"
     [ "$(head -c 4 "$copy" | od -An -tx1)" = "$(head -c 4 "$input" | od -An -tx1)" ] ||
       fail "$name.$kind: the copy's byte order or magic is not the input's"
-    [ "$(times "$copy")" = "$(times "$input")" ] ||
+    [ "$(times "$copy")" = "$(times "$like")" ] ||
       fail "$name.$kind: the copy's records or times are not the input's"
-    out=$(python3 "$oracle" copy "$input" "$copy" hide 2>&1) ||
+    # Field for field, in each framing and byte order: the little-endian
+    # pcap's framing is the big-endian one's, the nanosecond one's its
+    # header's magic.
+    case $kind in pcap | ns.pcap) continue ;; esac
+    out=$(python3 "$oracle" copy "$like" "$copy" hide 2>&1) ||
       { fail "$name.$kind, the copy:"; printf '%s\n' "$out" | sed 's/^/  /'; }
   done
   report=$(tr -d '\n' <"$work/report.json")
@@ -111,8 +118,9 @@ while read -r name _ <&3; do
       fail "$name.commented.pcapng: the report does not say the copy left out $left"
   done
   for held in my-capture-comment my-packet-comment secret-host private-custom-data; do
-    grep -q "$held" "$work/$name.copy.commented.pcapng" &&
+    if grep -q "$held" "$work/$name.copy.commented.pcapng"; then
       fail "$name.commented.pcapng: the copy holds '$held'"
+    fi
   done
 
   # Cut inside its last record, a file is damaged after the records before.
@@ -128,10 +136,11 @@ while read -r name _ <&3; do
   else
     fail "$name: trovik-share failed on a cut pcapng file"
   fi
+  last=$name
 done 3<"$work/fixtures"
 
 status=0
-"$share" --capture "$work/capture.pcap" "$work/$name.pcap" "$work/refused.pcap" \
+"$share" --capture "$work/capture.pcap" "$work/$last.pcap" "$work/refused.pcap" \
   >/dev/null 2>"$work/refused" || status=$?
 [ "$status" -eq 255 ] && grep -q 'is a capture file already' "$work/refused" &&
   [ ! -e "$work/capture.pcap" ] && [ ! -e "$work/refused.pcap" ] ||
