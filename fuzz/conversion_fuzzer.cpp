@@ -11,7 +11,9 @@
 // The same input is also read as a pcap and a pcapng file, by the readers
 // trovik-share is to read those with: they must end on any input, deliver
 // records that fit the buffer whatever the chunks, and deliver the same
-// records up to a read error as without it.
+// records up to a read error as without it. A pcap or pcapng file also
+// goes through trovik-share's run to the report and the copy, whose copy
+// its own reader reads back whole, record for record.
 //
 // The first four bytes steer the streams, the rest is the input dump:
 //   byte 0, bits 0-1: 0 no fault, 1 the output accepts only `at` bytes,
@@ -38,6 +40,7 @@
 #include "share/capture_report.hpp"
 #include "share/report_format.hpp"
 #include "share/share_copy.hpp"
+#include "share/share_run.hpp"
 
 namespace {
 
@@ -531,6 +534,48 @@ void check_capture_reader(const Bytes& file, std::size_t chunk, std::size_t fail
         "a read error ends a reading as an error or as what was read before it");
 }
 
+template <class Reader>
+std::int64_t records_read_back(const Bytes& copy) {
+  trovik::MemoryInputStream in(copy);
+  Reader reader;
+  if (reader.open(in) != trovik::CaptureOpen::opened) return -1;
+  trovik::PacketBuffer buffer{};
+  trovik::CaptureRecord record;
+  std::int64_t records = 0;
+  trovik::CaptureRead last;
+  while ((last = reader.next(record, buffer)) == trovik::CaptureRead::record) ++records;
+  return last == trovik::CaptureRead::end ? records : -1;
+}
+
+// A capture file through trovik-share's run: it succeeds, says damage
+// exactly where it reports it, and writes a copy of its own format that
+// holds every record read.
+void check_share_run(const Bytes& file, std::size_t chunk, bool keep_user_name) {
+  trovik::MemoryInputStream in(file, chunk);
+  trovik::ShareInput input(in);
+  if (input.format() == trovik::InputFormat::dump) return;
+  trovik::CaptureReport report;
+  trovik::MemoryOutputStream copy_out;
+  trovik::ShareCopy copy(copy_out, keep_user_name, false, input.format());
+  trovik::ConsumerPair consumers(report, copy);
+  trovik::DiscardingOutputStream capture;
+  trovik::MessageText messages;
+  trovik::ShareOutcome outcome;
+  const int status = trovik::run_share(input, capture, "in", "out", messages, consumers, outcome);
+  check(status == trovik::kExitSuccess, "a capture file's run without faults succeeds");
+  const trovik::Report& shown = report.finish();
+  check(shown.records == outcome.counts.found, "the report counts the records read");
+  check(shown.damaged == outcome.damaged && outcome.damaged == !messages.text().empty(),
+        "damage, and only damage, is said and reported");
+  check_report_forms(shown);
+  check(!copy.failed(), "the copy of a capture file is written whole");
+  const std::int64_t sent = input.format() == trovik::InputFormat::pcap
+                                ? records_read_back<trovik::PcapReader>(copy_out.bytes())
+                                : records_read_back<trovik::PcapngReader>(copy_out.bytes());
+  check(sent == outcome.counts.found || (sent == -1 && outcome.counts.found == 0),
+        "the copy is a whole file of its format with every record read");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -560,6 +605,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   check_capture_reader<trovik::PcapReader>(dump, chunk, fault == 2 ? at : kNever);
   check_capture_reader<trovik::PcapngReader>(dump, chunk, fault == 2 ? at : kNever);
+  check_share_run(dump, chunk, keep_user_name);
 
   if (fault == 1) {
     Run r = convert(dump, chunk, at, kNever, false);

@@ -131,7 +131,8 @@ CaptureOpen PcapngReader::open(InputStream& in) {
   // Four bytes that happen to be a CR LF LF CR start many a text file; the
   // byte-order magic is what makes the file pcapng.
   const std::uint8_t* magic = head + kTypeAndLengthSize;
-  if (decode_fixed32_le(magic) != kPcapngByteOrderMagic && decode_fixed32_be(magic) != kPcapngByteOrderMagic) {
+  if (decode_fixed32_le(magic) != kPcapngByteOrderMagic &&
+      decode_fixed32_be(magic) != kPcapngByteOrderMagic) {
     return CaptureOpen::other_format;
   }
   state_ = CaptureRead::record;
@@ -175,7 +176,8 @@ CaptureRead PcapngReader::next(CaptureRecord& record, PacketBuffer& buffer) {
   return state_;
 }
 
-bool PcapngReader::read_section(const std::uint8_t* total_length, const std::uint8_t* byte_order_magic) {
+bool PcapngReader::read_section(const std::uint8_t* total_length,
+                                const std::uint8_t* byte_order_magic) {
   if (decode_fixed32_be(byte_order_magic) == kPcapngByteOrderMagic) {
     big_endian_ = true;
   } else if (decode_fixed32_le(byte_order_magic) == kPcapngByteOrderMagic) {
@@ -231,8 +233,7 @@ bool PcapngReader::finish_block() {
   return true;
 }
 
-bool PcapngReader::option_value(std::uint16_t length, std::uint16_t expected,
-                                std::uint8_t* value) {
+bool PcapngReader::option_value(std::uint16_t length, std::uint16_t expected, std::uint8_t* value) {
   // Each kept option has one size by definition; libpcap refuses an
   // if_tsresol of any other too, and a value of another size cannot be
   // copied as what it claims to be.
@@ -298,9 +299,8 @@ bool PcapngReader::interface_description() {
   return true;
 }
 
-bool PcapngReader::packet(std::uint32_t interface, const std::uint8_t* time,
-                          std::uint32_t captured, std::uint32_t original, CaptureRecord& record,
-                          PacketBuffer& buffer) {
+bool PcapngReader::packet(std::uint32_t interface, const std::uint8_t* time, std::uint32_t captured,
+                          std::uint32_t original, CaptureRecord& record, PacketBuffer& buffer) {
   if (interface >= interface_count_) return fail(CaptureRead::damaged);
   if (padded(captured) > block_left_) return fail(CaptureRead::damaged);
   const PcapngInterface& from = interfaces_[interface];
@@ -317,10 +317,9 @@ bool PcapngReader::packet(std::uint32_t interface, const std::uint8_t* time,
     record.time_high = decode_fixed32(time, big_endian_);
     record.time_low = decode_fixed32(time + kFieldSize, big_endian_);
     const std::uint64_t units = std::uint64_t{record.time_high} << 32 | record.time_low;
-    record.has_time =
-        split_time(units, from.has_resolution ? from.resolution : kDefaultResolution,
-                   record.seconds, record.nanoseconds) &&
-        add_offset(record.seconds, from.offset);
+    record.has_time = split_time(units, from.has_resolution ? from.resolution : kDefaultResolution,
+                                 record.seconds, record.nanoseconds) &&
+                      add_offset(record.seconds, from.offset);
   }
   record.captured = keep;
   record.original = original;

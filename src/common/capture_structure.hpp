@@ -59,15 +59,15 @@ struct PcapngInterface {
 // the user, their machine or their network, or holds text nothing vouches
 // for.
 enum class LeftOut {
-  comment,            // opt_comment, in any block
-  custom_option,      // custom options, in any block
-  machine,            // shb_hardware, shb_os, shb_userappl, if_os, if_hardware
-  interface_name,     // if_name, if_description
-  interface_address,  // if_MACaddr, if_EUIaddr, if_IPv4addr, if_IPv6addr
-  capture_filter,     // if_filter
-  other_option,       // any other option but those a copy keeps
-  name_resolution,    // Name Resolution Blocks: host names
-  decryption_secrets, // Decryption Secrets Blocks: keys
+  comment,             // opt_comment, in any block
+  custom_option,       // custom options, in any block
+  machine,             // shb_hardware, shb_os, shb_userappl, if_os, if_hardware
+  interface_name,      // if_name, if_description
+  interface_address,   // if_MACaddr, if_EUIaddr, if_IPv4addr, if_IPv6addr
+  capture_filter,      // if_filter
+  other_option,        // any other option but those a copy keeps
+  name_resolution,     // Name Resolution Blocks: host names
+  decryption_secrets,  // Decryption Secrets Blocks: keys
   custom_block,
   other_block,  // statistics and blocks of other kinds
 };

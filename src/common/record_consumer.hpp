@@ -18,7 +18,6 @@ namespace trovik {
 // the hooks empty.
 class RecordConsumer : public CaptureStructure {
  public:
-
   // Record `number` (from 1, as the capture counts frames) is `record`,
   // its `record.captured` bytes at `bytes`, exactly as the capture has them.
   virtual void record(std::int64_t number, const CaptureRecord& record,

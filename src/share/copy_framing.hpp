@@ -38,8 +38,7 @@ constexpr std::size_t kEnhancedPacketTailMaxSize = 3 + 8 + 4 + 4;
 void put_pcap_header(std::uint8_t* dst, const PcapHeader& header);
 
 void put_pcap_record_header(std::uint8_t* dst, bool big_endian, std::uint32_t time_high,
-                            std::uint32_t time_low, std::uint32_t captured,
-                            std::uint32_t original);
+                            std::uint32_t time_low, std::uint32_t captured, std::uint32_t original);
 
 // Returns kPcapngSectionSize: a section of unknown length (-1), as a copy
 // cut as it is written cannot know it.
