@@ -722,10 +722,13 @@ void CaptureReport::link_control(std::int64_t number, const std::uint8_t* frame,
 
   // The router's address is the one the server acknowledges; where the ends
   // are not known, the request that also asked for name servers is the
-  // router's, since a server has no need of them.
+  // router's, since a server has no need of them. The first address
+  // acknowledged stands for it only where the link tells senders apart,
+  // which a PPP link does not.
   const Side side = side_of(sender_);
   const bool routers_options =
-      side == Side::server || (side == Side::unknown && (has_dns || !a.has_address));
+      side == Side::server ||
+      (side == Side::unknown && (has_dns || (!a.has_address && sender_.size != 0)));
   if (protocol == kProtocolIpcp && has_address && routers_options) {
     a.has_address = true;
     std::memcpy(a.address, address, kIpv4Size);
