@@ -45,12 +45,19 @@
 //   make_dump redials COUNT OUT
 //                           a router's COUNT attempts one after another, its
 //                           login refused each time (ppp_fixtures::redials)
+//   make_dump capture LINK NAME OUT
+//                           the fixture NAME's frames that LINK carries, as a
+//                           pcap file of that link type
+//                           (capture_builder::links(): ethernet, vlan, qinq,
+//                           sll, sll2, ppp, ppp-bare, ppp-hdlc, pppoe, pppd,
+//                           ppp-with-dir, raw)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "capture_builder.hpp"
 #include "dump_builder.hpp"
 #include "ppp_fixtures.hpp"
 
@@ -436,9 +443,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_dump: no fixture %s\n", argv[2]);
     return 1;
   }
+  if (argc == 5 && std::strcmp(argv[1], "capture") == 0) {
+    const capture_builder::LinkInfo* link = capture_builder::link_named(argv[2]);
+    if (link == nullptr) {
+      std::fprintf(stderr, "make_dump: no link %s\n", argv[2]);
+      return 1;
+    }
+    for (const ppp_fixtures::Fixture& f : ppp_fixtures::all_fixtures()) {
+      if (std::strcmp(f.name, argv[3]) != 0) continue;
+      const Bytes file =
+          capture_builder::pcap_of(capture_builder::on_link(f.frames, link->wrap), link->link_type);
+      if (write_file(argv[4], file)) return 0;
+      std::fprintf(stderr, "make_dump: cannot write %s\n", argv[4]);
+      return 1;
+    }
+    std::fprintf(stderr, "make_dump: no fixture %s\n", argv[3]);
+    return 1;
+  }
   std::fprintf(stderr,
                "usage: make_dump example OUT | make_dump bench|traffic|quiet MIB SEED OUT [LIST] | "
                "make_dump pings COUNT OUT | make_dump edges SEED OUT | make_dump fixtures | "
-               "make_dump fixture NAME OUT | make_dump redials COUNT OUT\n");
+               "make_dump fixture NAME OUT | make_dump redials COUNT OUT | "
+               "make_dump capture LINK NAME OUT\n");
   return 2;
 }

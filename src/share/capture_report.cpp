@@ -13,7 +13,11 @@ namespace trovik {
 namespace {
 
 constexpr std::uint8_t kBroadcast[kMacSize] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
-constexpr std::size_t kEthernetDestinationOffset = 0;
+// The options by which the two ends' Configure packets differ where the
+// link tells no sender: LCP's Magic-Number, which RFC 1661 (6.4) has each
+// end choose apart from the other's, IPCP's address and IPv6CP's interface
+// identifier (RFC 5072, 4.1), each end's own.
+constexpr std::uint8_t kLcpOptionMagicNumber = 5;
 constexpr std::size_t kAuthProtocolSize = 2;
 constexpr std::size_t kChapAlgorithmOffset = 2;
 constexpr std::size_t kMruSize = 2;
@@ -47,6 +51,12 @@ constexpr int kMaxMsChapErrorDigits = 9;
 
 bool same_mac(const std::uint8_t* a, const std::uint8_t* b) {
   return std::memcmp(a, b, kMacSize) == 0;
+}
+
+std::uint8_t end_option(std::uint16_t protocol) {
+  if (protocol == kProtocolLcp) return kLcpOptionMagicNumber;
+  if (protocol == kProtocolIpcp) return kIpcpOptionAddress;
+  return kIpv6cpOptionInterfaceId;
 }
 
 void keep_bytes(ReportText& text, const std::uint8_t* bytes, std::size_t size) {
@@ -193,20 +203,51 @@ CaptureReport::CaptureReport() {
   last_.reserve(kKeptAttempts);
 }
 
-Side CaptureReport::side_of(const std::uint8_t* mac) const {
-  if (server_known_ && same_mac(mac, server_mac_)) return Side::server;
-  if (router_known_ && same_mac(mac, router_mac_)) return Side::router;
+namespace {
+
+bool same_sender(const CaptureReport::Sender& a, const CaptureReport::Sender& b) {
+  return a.by_direction == b.by_direction && a.size == b.size &&
+         std::memcmp(a.bytes, b.bytes, a.size) == 0;
+}
+
+// Two senders the capture tells apart: both known, told the same way.
+bool different_ends(const CaptureReport::Sender& a, const CaptureReport::Sender& b) {
+  return a.size != 0 && b.size != 0 && a.by_direction == b.by_direction && !same_sender(a, b);
+}
+
+}  // namespace
+
+// The capturing host is the router: it dials, and the access server is
+// never where a user captures.
+CaptureReport::Sender CaptureReport::sender_of(const std::uint8_t* frame, const LinkFrame& link) {
+  Sender sender;
+  if (link.direction != Direction::unknown) {
+    sender.by_direction = true;
+    sender.size = 1;
+    sender.bytes[0] = link.direction == Direction::sent ? 1 : 0;
+  } else if (link.source.size > 0) {
+    sender.size = link.source.size < kSenderMax ? link.source.size : kSenderMax;
+    std::memcpy(sender.bytes, frame + link.source.at, sender.size);
+  }
+  return sender;
+}
+
+Side CaptureReport::side_of(const Sender& sender) const {
+  if (sender.by_direction) return sender.bytes[0] != 0 ? Side::router : Side::server;
+  if (sender.size == 0) return Side::unknown;
+  if (server_known_ && same_sender(sender, server_)) return Side::server;
+  if (router_known_ && same_sender(sender, router_)) return Side::router;
   return Side::unknown;
 }
 
-// The end that sent from `mac`; where it is not known, but the other
+// The end that sent as `sender`; where it is not known, but the other
 // sender `other` (null where there is none) is, the other end: a PPPoE
-// session has just the two.
-Side CaptureReport::resolve(const std::uint8_t* mac, const std::uint8_t* other) const {
-  const Side side = side_of(mac);
-  if (side != Side::unknown) return side;
-  if (other != nullptr && !same_mac(mac, other)) {
-    const Side other_side = side_of(other);
+// session has just the two. Unknown where the link tells no sender.
+Side CaptureReport::resolve(const Sender& sender, const Sender* other) const {
+  const Side side = side_of(sender);
+  if (side != Side::unknown || sender.size == 0) return side;
+  if (other != nullptr && different_ends(sender, *other)) {
+    const Side other_side = side_of(*other);
     if (other_side == Side::router) return Side::server;
     if (other_side == Side::server) return Side::router;
   }
@@ -220,20 +261,26 @@ Side CaptureReport::resolve(const std::uint8_t* mac, const std::uint8_t* other) 
 
 // Learns the sender's end, and the receiver's as the other end where the
 // frame was sent to it alone.
+// Where the record's direction tells its end, or the link holds no
+// address, there is nothing to learn.
 void CaptureReport::learn_side(const std::uint8_t* frame, Side side) {
-  const std::uint8_t* source = frame + kEthernetSourceOffset;
-  const std::uint8_t* destination = frame + kEthernetDestinationOffset;
+  if (sender_.size == 0 || sender_.by_direction) return;
   const bool from_router = side == Side::router;
-  std::uint8_t* sender = from_router ? router_mac_ : server_mac_;
-  std::uint8_t* receiver = from_router ? server_mac_ : router_mac_;
+  Sender& sender = from_router ? router_ : server_;
+  Sender& receiver = from_router ? server_ : router_;
   bool& sender_known = from_router ? router_known_ : server_known_;
   bool& receiver_known = from_router ? server_known_ : router_known_;
   if (!sender_known) {
-    std::memcpy(sender, source, kMacSize);
+    sender = sender_;
     sender_known = true;
   }
-  if (!receiver_known && !same_mac(destination, kBroadcast) && !same_mac(destination, sender)) {
-    std::memcpy(receiver, destination, kMacSize);
+  if (receiver_known || link_.destination.size != kMacSize) return;
+  const std::uint8_t* destination = frame + link_.destination.at;
+  if (!same_mac(destination, kBroadcast) &&
+      !(sender.size == kMacSize && same_mac(destination, sender.bytes))) {
+    receiver = Sender{};
+    receiver.size = kMacSize;
+    std::memcpy(receiver.bytes, destination, kMacSize);
     receiver_known = true;
   }
 }
@@ -287,9 +334,15 @@ CaptureReport::Kept* CaptureReport::kept_attempt(std::int64_t number) {
 
 void CaptureReport::record(std::int64_t number, const CaptureRecord& record,
                            const std::uint8_t* frame) {
-  const std::uint32_t length = record.captured;
   ++report_.records;
-  const PppoeFrame pppoe = parse_pppoe_frame(frame, length);
+  if (!readable_link_type(record.link_type)) {
+    ++report_.unreadable;
+    return;
+  }
+  if (record.cut || record.captured < record.original) ++report_.cut;
+  link_ = parse_link_frame(record, frame);
+  sender_ = sender_of(frame, link_);
+  const PppoeFrame& pppoe = link_.packet;
   if (pppoe.kind == FrameKind::discovery) discovery(number, frame, pppoe);
   if (pppoe.kind == FrameKind::session) session(number, frame, pppoe);
 }
@@ -366,7 +419,7 @@ void CaptureReport::discovery(std::int64_t number, const std::uint8_t* frame,
       break;
     case kPadt:
       ++report_.padt;
-      if (!in_attempt(number, pppoe.session_id, false)) return;
+      if (!in_attempt(number, pppoe, false)) return;
       a = &current_.attempt;
       break;
     default:
@@ -395,7 +448,7 @@ void CaptureReport::discovery(std::int64_t number, const std::uint8_t* frame,
     }
     if (type == kTagServiceNameError || type == kTagAcSystemError || type == kTagGenericError) {
       if (pppoe.code == kPadt && !ended_here) {
-        end_attempt(number, frame, frame + value.at, value.size);
+        end_attempt(number, frame + value.at, value.size);
         ended_here = true;
       }
       bool known = false;
@@ -415,15 +468,18 @@ void CaptureReport::discovery(std::int64_t number, const std::uint8_t* frame,
       }
     }
   }
-  if (pppoe.code == kPadt && !ended_here) end_attempt(number, frame, nullptr, 0);
+  if (pppoe.code == kPadt && !ended_here) end_attempt(number, nullptr, 0);
 }
 
 // Finds the attempt a session's packet belongs to, beginning one where it
 // begins a new one: true where that is the current attempt, false for a
 // late packet of a session that has ended.
-bool CaptureReport::in_attempt(std::int64_t number, std::uint16_t session_id, bool starts_link) {
-  const bool own =
-      have_current_ && current_.attempt.has_session_id && current_.attempt.session_id == session_id;
+// A PPP link's own packets have no session: all are the current attempt's.
+bool CaptureReport::in_attempt(std::int64_t number, const PppoeFrame& pppoe, bool starts_link) {
+  const std::uint16_t session_id = pppoe.session_id;
+  const bool sessionless = !pppoe.has_session_id;
+  const bool own = sessionless || (have_current_ && current_.attempt.has_session_id &&
+                                   current_.attempt.session_id == session_id);
   for (std::size_t i = 0; i < ended_session_count_ && !own; ++i) {
     if (ended_sessions_[i].id != session_id) continue;
     // It still belongs to its own attempt, which it reaches to.
@@ -437,14 +493,14 @@ bool CaptureReport::in_attempt(std::int64_t number, std::uint16_t session_id, bo
     begin_attempt(number, !starts_link);
   } else {
     const Attempt& a = current_.attempt;
-    const bool own_session = a.has_session_id && a.session_id == session_id;
+    const bool own_session = sessionless || (a.has_session_id && a.session_id == session_id);
     const bool only_calls = a.calls > 0 && !reading_.offered && !reading_.session_begun;
     if ((a.has_session_id && !own_session) || only_calls || (a.ended && starts_link)) {
       begin_attempt(number, false);
     }
   }
   Attempt& a = current_.attempt;
-  if (!a.has_session_id) {
+  if (!a.has_session_id && !sessionless) {
     a.session_id = session_id;
     a.has_session_id = true;
   }
@@ -460,7 +516,7 @@ void CaptureReport::session(std::int64_t number, const std::uint8_t* frame,
     case kProtocolIpv6:
       ++report_.traffic_packets;
       report_.traffic_bytes += static_cast<std::int64_t>(pppoe.information.size);
-      if (in_attempt(number, pppoe.session_id, false)) traffic(number, frame, pppoe);
+      if (in_attempt(number, pppoe, false)) traffic(number, frame, pppoe);
       return;
     case kProtocolLcp:
     case kProtocolIpcp:
@@ -470,14 +526,14 @@ void CaptureReport::session(std::int64_t number, const std::uint8_t* frame,
     case kProtocolEap:
       break;
     default:
-      in_attempt(number, pppoe.session_id, false);
+      in_attempt(number, pppoe, false);
       return;
   }
   const ControlPacket packet = parse_control_packet(frame, pppoe.information);
   if (packet.cut_short) ++report_.malformed;
   if (!packet.present) return;
   const bool starts_link = pppoe.protocol == kProtocolLcp && packet.code == kConfigureRequest;
-  if (!in_attempt(number, pppoe.session_id, starts_link)) {
+  if (!in_attempt(number, pppoe, starts_link)) {
     // A late packet still counts among the echoes of the whole capture.
     if (pppoe.protocol == kProtocolLcp && packet.code == kEchoRequest) ++report_.echo_requests;
     return;
@@ -515,15 +571,14 @@ void CaptureReport::traffic(std::int64_t number, const std::uint8_t* frame,
   delegated_prefix(frame, message + kDhcpv6HeaderSize, end, a);
 }
 
-void CaptureReport::end_attempt(std::int64_t number, const std::uint8_t* frame,
-                                const std::uint8_t* text, std::size_t size) {
+void CaptureReport::end_attempt(std::int64_t number, const std::uint8_t* text, std::size_t size) {
   Attempt& a = current_.attempt;
   if (a.ended) return;
   a.ended = true;
   reading_.end_record = number;
   reading_.echo_unanswered_at_end = a.echo_unanswered;
-  std::memcpy(current_.senders.end, frame + kEthernetSourceOffset, kMacSize);
-  current_.senders.end_known = true;
+  current_.senders.end = sender_;
+  current_.senders.end_known = sender_.size != 0;
   if (size == 0) return;
   std::size_t readable = size;
   if (readable_text(text, readable)) {
@@ -537,7 +592,6 @@ void CaptureReport::link_control(std::int64_t number, const std::uint8_t* frame,
                                  std::uint16_t protocol, const ControlPacket& packet) {
   Attempt& a = current_.attempt;
   const bool lcp = protocol == kProtocolLcp;
-  const std::uint8_t* source = frame + kEthernetSourceOffset;
   switch (packet.code) {
     case kConfigureRequest:
       if (protocol == kProtocolIpv6cp && a.ipv6cp == Ipv6cpState::none) {
@@ -549,7 +603,7 @@ void CaptureReport::link_control(std::int64_t number, const std::uint8_t* frame,
     case kConfigureReject:
       break;
     case kTerminateRequest:
-      if (lcp) end_attempt(number, frame, frame + packet.body.at, packet.body.size);
+      if (lcp) end_attempt(number, frame + packet.body.at, packet.body.size);
       return;
     case kEchoRequest:
       if (lcp) {
@@ -590,8 +644,13 @@ void CaptureReport::link_control(std::int64_t number, const std::uint8_t* frame,
   std::uint8_t address[kIpv4Size] = {};
   std::uint8_t dns[2][kIpv4Size] = {};
   std::size_t dns_count = 0;
+  Sender by_options;
   const bool refusal = packet.code == kConfigureNak || packet.code == kConfigureReject;
   while (options.next(type, value)) {
+    if (type == end_option(protocol) && value.size <= kSenderMax && by_options.size == 0) {
+      by_options.size = value.size;
+      std::memcpy(by_options.bytes, frame + value.at, value.size);
+    }
     if (lcp && type == kLcpOptionAuthProtocol) {
       if (refusal) {
         // Only the server asks for a login, so only the router refuses one.
@@ -633,10 +692,13 @@ void CaptureReport::link_control(std::int64_t number, const std::uint8_t* frame,
 
   AckedBy& acks =
       lcp ? reading_.lcp : (protocol == kProtocolIpcp ? reading_.ipcp : reading_.ipv6cp);
+  // An acknowledgement repeats the request it acknowledges, and so the
+  // requesting end's own option, where the link tells no sender.
+  const Sender& acked_by = sender_.size != 0 ? sender_ : by_options;
   if (!acks.any) {
-    std::memcpy(acks.first, source, kMacSize);
-    acks.any = true;
-  } else if (!same_mac(acks.first, source)) {
+    acks.first = acked_by;
+    acks.any = acked_by.size != 0;
+  } else if (different_ends(acks.first, acked_by)) {
     acks.both = true;
   }
   a.lcp_up = reading_.lcp.both;
@@ -647,12 +709,12 @@ void CaptureReport::link_control(std::int64_t number, const std::uint8_t* frame,
   }
   // An acknowledgement repeats the request it acknowledges: the MRU in it
   // is the other end's.
-  if (lcp) {
+  if (lcp && sender_.size != 0) {
     Senders& senders = current_.senders;
     std::size_t slot = 0;
-    while (slot < senders.mru_count && !same_mac(senders.mru_ack[slot], source)) ++slot;
+    while (slot < senders.mru_count && !same_sender(senders.mru_ack[slot], sender_)) ++slot;
     if (slot < 2) {
-      std::memcpy(senders.mru_ack[slot], source, kMacSize);
+      senders.mru_ack[slot] = sender_;
       senders.mru[slot] = mru;
       if (slot == senders.mru_count) ++senders.mru_count;
     }
@@ -660,10 +722,13 @@ void CaptureReport::link_control(std::int64_t number, const std::uint8_t* frame,
 
   // The router's address is the one the server acknowledges; where the ends
   // are not known, the request that also asked for name servers is the
-  // router's, since a server has no need of them.
-  const Side side = side_of(source);
+  // router's, since a server has no need of them. The first address
+  // acknowledged stands for it only where the link tells senders apart,
+  // which a PPP link does not.
+  const Side side = side_of(sender_);
   const bool routers_options =
-      side == Side::server || (side == Side::unknown && (has_dns || !a.has_address));
+      side == Side::server ||
+      (side == Side::unknown && (has_dns || (!a.has_address && sender_.size != 0)));
   if (protocol == kProtocolIpcp && has_address && routers_options) {
     a.has_address = true;
     std::memcpy(a.address, address, kIpv4Size);
@@ -788,7 +853,7 @@ void CaptureReport::resolve_ends(Kept& kept) const {
   if (s.end_known) a.ended_by = resolve(s.end, nullptr);
   for (std::size_t i = 0; i < s.mru_count; ++i) {
     const bool other = s.mru_count == 2;
-    const Side acked_by = resolve(s.mru_ack[i], other ? s.mru_ack[1 - i] : nullptr);
+    const Side acked_by = resolve(s.mru_ack[i], other ? &s.mru_ack[1 - i] : nullptr);
     if (acked_by == Side::server) a.mru_router = s.mru[i];
     if (acked_by == Side::router) a.mru_server = s.mru[i];
   }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/record_consumer.hpp"
+#include "share/link_frame.hpp"
 #include "share/ppp_frame.hpp"
 
 namespace trovik {
@@ -155,6 +156,11 @@ struct Report {
   std::int64_t records = 0;
   std::int64_t invalidated = 0;  // empty records of damaged packets
   std::int64_t malformed = 0;    // PPP or PPPoE packets cut short or with options past their end
+  // Records of a link type the report does not read, and records the
+  // capture holds only the start of (its snapshot length, or a record
+  // longer than the reader's buffer).
+  std::int64_t unreadable = 0;
+  std::int64_t cut = 0;
 
   std::int64_t padi = 0, pado = 0, padr = 0, pads = 0, padt = 0;
   std::int64_t unanswered_calls = 0;  // PADIs since the last PADO
@@ -219,11 +225,21 @@ class CaptureReport final : public RecordConsumer {
   // The report of every record seen so far, its verdicts decided.
   const Report& finish();
 
+  // Who sent a record, as far as its link tells: whether the capturing
+  // host sent it (which makes it the router), or else its link-layer
+  // address; `size` 0 where the link tells neither.
+  static constexpr std::size_t kSenderMax = 8;
+  struct Sender {
+    std::uint8_t bytes[kSenderMax] = {};
+    std::size_t size = 0;
+    bool by_direction = false;
+  };
+
  private:
-  // Configure-Ack senders per control protocol, by address: up once two
-  // different ends have acknowledged.
+  // Configure-Ack senders per control protocol: up once two different ends
+  // have acknowledged.
   struct AckedBy {
-    std::uint8_t first[kMacSize] = {};
+    Sender first;
     bool any = false;
     bool both = false;
   };
@@ -244,9 +260,9 @@ class CaptureReport final : public RecordConsumer {
   // ended it and whose acknowledgement carried each MRU are kept by
   // address until then.
   struct Senders {
-    std::uint8_t end[kMacSize] = {};
+    Sender end;
     bool end_known = false;
-    std::uint8_t mru_ack[2][kMacSize] = {};
+    Sender mru_ack[2];
     std::uint16_t mru[2] = {};
     std::size_t mru_count = 0;
   };
@@ -255,29 +271,32 @@ class CaptureReport final : public RecordConsumer {
     Senders senders;
   };
 
-  Side side_of(const std::uint8_t* mac) const;
-  Side resolve(const std::uint8_t* mac, const std::uint8_t* other) const;
+  static Sender sender_of(const std::uint8_t* frame, const LinkFrame& link);
+  Side side_of(const Sender& sender) const;
+  Side resolve(const Sender& sender, const Sender* other) const;
   void learn_side(const std::uint8_t* frame, Side side);
   void begin_attempt(std::int64_t number, bool before_capture);
   void close_attempt();
   void discovery(std::int64_t number, const std::uint8_t* frame, const PppoeFrame& pppoe);
-  bool in_attempt(std::int64_t number, std::uint16_t session_id, bool starts_link);
+  bool in_attempt(std::int64_t number, const PppoeFrame& pppoe, bool starts_link);
   void session(std::int64_t number, const std::uint8_t* frame, const PppoeFrame& pppoe);
   void link_control(std::int64_t number, const std::uint8_t* frame, std::uint16_t protocol,
                     const ControlPacket& packet);
   void login(std::int64_t number, const std::uint8_t* frame, std::uint16_t protocol,
              const ControlPacket& packet);
   void traffic(std::int64_t number, const std::uint8_t* frame, const PppoeFrame& pppoe);
-  void end_attempt(std::int64_t number, const std::uint8_t* frame, const std::uint8_t* text,
-                   std::size_t size);
+  void end_attempt(std::int64_t number, const std::uint8_t* text, std::size_t size);
   void decide(Attempt& attempt) const;
   void resolve_ends(Kept& kept) const;
   Kept* kept_attempt(std::int64_t number);
 
   Report report_;
-  // The two ends, by Ethernet source address, once known.
-  std::uint8_t router_mac_[kMacSize] = {};
-  std::uint8_t server_mac_[kMacSize] = {};
+  // The record being read: its link's parts, and who sent it.
+  LinkFrame link_;
+  Sender sender_;
+  // The two ends, by link-layer address, once known.
+  Sender router_;
+  Sender server_;
   bool router_known_ = false;
   bool server_known_ = false;
 

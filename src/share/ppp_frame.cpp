@@ -42,33 +42,52 @@ std::size_t transport_header_size(const std::uint8_t* frame, std::size_t at, std
   }
 }
 
+// Protocol-field compression (RFC 1661, 6.5) leaves one byte where its low
+// bit is set: a full protocol number's first byte is always even.
+void take_protocol(const std::uint8_t* frame, PppoeFrame& parsed) {
+  const std::size_t at = parsed.payload.at;
+  if (parsed.payload.size >= 1 && (frame[at] & 1) != 0) {
+    parsed.protocol = frame[at];
+    parsed.information = Span{at + 1, parsed.payload.size - 1};
+  } else if (parsed.payload.size >= 2) {
+    parsed.protocol = decode_fixed16_be(frame + at);
+    parsed.information = Span{at + 2, parsed.payload.size - 2};
+  } else {
+    parsed.information = Span{parsed.payload.end(), 0};
+  }
+}
+
 }  // namespace
 
-PppoeFrame parse_pppoe_frame(const std::uint8_t* frame, std::size_t length) {
+PppoeFrame parse_pppoe_at(const std::uint8_t* frame, std::size_t length, std::size_t at,
+                          std::uint16_t ether_type) {
   PppoeFrame parsed;
-  if (length < kPppoePayloadOffset || frame[kPppoeHeaderOffset] != kPppoeVersionTypeByte) {
+  if (length < at || length - at < kPppoeHeaderSize || frame[at] != kPppoeVersionTypeByte) {
     return parsed;
   }
-  const std::uint16_t ether_type = decode_fixed16_be(frame + kEtherTypeOffset);
   if (ether_type != kEtherTypeDiscovery && ether_type != kEtherTypeSession) return parsed;
   parsed.kind = ether_type == kEtherTypeDiscovery ? FrameKind::discovery : FrameKind::session;
-  parsed.code = frame[kPppoeCodeOffset];
-  parsed.session_id = decode_fixed16_be(frame + kPppoeSessionOffset);
-  parsed.payload = Span{kPppoePayloadOffset, length - kPppoePayloadOffset};
-  if (parsed.kind == FrameKind::session) {
-    // Protocol-field compression (RFC 1661, 6.5) leaves one byte where its
-    // low bit is set: a full protocol number's first byte is always even.
-    const std::size_t at = parsed.payload.at;
-    if (parsed.payload.size >= 1 && (frame[at] & 1) != 0) {
-      parsed.protocol = frame[at];
-      parsed.information = Span{at + 1, parsed.payload.size - 1};
-    } else if (parsed.payload.size >= 2) {
-      parsed.protocol = decode_fixed16_be(frame + at);
-      parsed.information = Span{at + 2, parsed.payload.size - 2};
-    } else {
-      parsed.information = Span{parsed.payload.end(), 0};
-    }
-  }
+  parsed.code = frame[at + 1];
+  parsed.session_id = decode_fixed16_be(frame + at + 2);
+  const std::size_t stated = decode_fixed16_be(frame + at + 4);
+  const std::size_t held = length - at - kPppoeHeaderSize;
+  parsed.payload = Span{at + kPppoeHeaderSize, stated < held ? stated : held};
+  if (parsed.kind == FrameKind::session) take_protocol(frame, parsed);
+  return parsed;
+}
+
+PppoeFrame parse_pppoe_frame(const std::uint8_t* frame, std::size_t length) {
+  if (length < kPppoePayloadOffset) return PppoeFrame{};
+  return parse_pppoe_at(frame, length, kPppoeHeaderOffset,
+                        decode_fixed16_be(frame + kEtherTypeOffset));
+}
+
+PppoeFrame parse_ppp_packet(const std::uint8_t* frame, Span packet) {
+  PppoeFrame parsed;
+  parsed.kind = FrameKind::session;
+  parsed.has_session_id = false;
+  parsed.payload = packet;
+  take_protocol(frame, parsed);
   return parsed;
 }
 

@@ -21,6 +21,8 @@ constexpr std::size_t kPppoeHeaderOffset = 14;
 constexpr std::size_t kPppoeCodeOffset = 15;
 constexpr std::size_t kPppoeSessionOffset = 16;
 constexpr std::size_t kPppoePayloadOffset = 20;
+// The PPPoE header itself: version and type, code, session, length.
+constexpr std::size_t kPppoeHeaderSize = 6;
 
 constexpr std::uint16_t kEtherTypeDiscovery = 0x8863;
 constexpr std::uint16_t kEtherTypeSession = 0x8864;
@@ -115,9 +117,9 @@ struct Span {
 };
 
 enum class FrameKind {
-  other,      // not PPPoE version 1, type 1
+  other,      // not PPPoE version 1, type 1, nor a PPP packet
   discovery,  // PPPoE discovery: code and tags
-  session,    // PPPoE session: a PPP packet
+  session,    // a PPP packet: in a PPPoE session, or on a PPP link
 };
 
 // One record, taken apart as far as its kind goes.
@@ -125,6 +127,8 @@ struct PppoeFrame {
   FrameKind kind = FrameKind::other;
   std::uint8_t code = 0;
   std::uint16_t session_id = 0;
+  // False for a PPP packet of a link that is PPP itself: it has no session.
+  bool has_session_id = true;
   // Discovery: the tags. Session: the PPP packet, protocol field first.
   Span payload;
   // Session only: the protocol, and what follows the protocol field.
@@ -132,10 +136,21 @@ struct PppoeFrame {
   Span information;
 };
 
-// The frame's PPPoE payload is its record less the 20 header bytes: a
-// record is as long as the PPPoE length field says, so the field and the
-// record agree by construction.
+// An Ethernet frame of `length` bytes, PPPoE right after its addresses, as
+// a dump's records are.
 PppoeFrame parse_pppoe_frame(const std::uint8_t* frame, std::size_t length);
+
+// The PPPoE header at `at` of a record of `length` bytes, carried under
+// `ether_type`. Its payload is as long as the PPPoE length field says where
+// the record holds more (an Ethernet frame's padding), and as the record
+// holds where it holds less. A dump's record is as long as the field says,
+// so the two agree there by construction.
+PppoeFrame parse_pppoe_at(const std::uint8_t* frame, std::size_t length, std::size_t at,
+                          std::uint16_t ether_type);
+
+// A PPP packet, its protocol field first, spanning `packet`: a session's
+// packet, of no session id.
+PppoeFrame parse_ppp_packet(const std::uint8_t* frame, Span packet);
 
 // A control packet inside `information`. `body` is what its length field
 // counts beyond the header, bounded by the information; `cut_short` where

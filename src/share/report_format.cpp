@@ -609,6 +609,13 @@ void print_report_text(const Report& r, const char* copy_path, MessageSink& out)
               " cut short or malformed\n",
               r.invalidated, r.malformed);
   }
+  if (r.unreadable > 0) {
+    out.print("Not read: %" PRId64 " records of a link type trovik-share does not read\n",
+              r.unreadable);
+  }
+  if (r.cut > 0) {
+    out.print("Cut short: %" PRId64 " records the capture holds only the start of\n", r.cut);
+  }
 
   out.print("\nWhat it holds of yours:\n");
   if (r.holds_login()) {
@@ -654,6 +661,7 @@ void print_report_json(const Report& r, MessageSink& out) {
   out.print("]");
   out.print(",\"records\":%" PRId64 ",\"invalidated\":%" PRId64 ",\"malformed\":%" PRId64,
             r.records, r.invalidated, r.malformed);
+  out.print(",\"unreadable\":%" PRId64 ",\"cut\":%" PRId64, r.unreadable, r.cut);
   out.print(",\"padi\":%" PRId64 ",\"pado\":%" PRId64 ",\"padr\":%" PRId64 ",\"pads\":%" PRId64
             ",\"padt\":%" PRId64 ",\"unanswered_calls\":%" PRId64,
             r.padi, r.pado, r.padr, r.pads, r.padt, r.unanswered_calls);

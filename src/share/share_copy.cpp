@@ -223,13 +223,13 @@ PppPacket addressed_packet(const std::uint8_t* frame, const PppoeFrame& pppoe) {
 }
 
 // How far into a record, cut to `kept` bytes, the copy may change it: to
-// the end of a login's or an addressed packet's, the Ethernet addresses in
-// all others.
-std::size_t reach_of_changes(const std::uint8_t* frame, const PppoeFrame& pppoe,
-                             const Secret& secret, std::uint32_t kept) {
-  const bool inside = secret.protocol != 0 || addressed_packet(frame, pppoe).protocol != 0;
-  if (inside || kept < kEtherTypeOffset) return kept;
-  return kEtherTypeOffset;
+// the end of a login's or an addressed packet's, the link-layer addresses
+// in all others.
+std::size_t reach_of_changes(const std::uint8_t* frame, const LinkFrame& link, const Secret& secret,
+                             std::uint32_t kept) {
+  const bool inside = secret.protocol != 0 || addressed_packet(frame, link.packet).protocol != 0;
+  if (inside || kept < link.addresses_end) return kept;
+  return link.addresses_end;
 }
 
 }  // namespace
@@ -403,9 +403,32 @@ void StationAddresses::replace_ethernet(std::uint8_t* frame, std::size_t limit) 
   }
 }
 
-void StationAddresses::replace(std::uint8_t* frame, const PppoeFrame& pppoe, std::size_t limit) {
-  replace_ethernet(frame, limit);
-  const PppPacket packet = addressed_packet(frame, pppoe);
+void StationAddresses::replace_link_address(std::uint8_t* frame, const LinkFrame& link,
+                                            std::size_t limit) {
+  const Span field = link.address_field;
+  if (field.size == 0 || field.at >= limit) return;
+  const std::size_t end = field.end() < limit ? field.end() : limit;
+  if (link.source.size == kMacSize) {
+    // Of one the record holds only the start of, the maker's part stays,
+    // as of Ethernet's.
+    if (end >= link.source.end()) {
+      replace_mac(frame + link.source.at);
+    } else if (is_station(frame[link.source.at])) {
+      zero_to(frame, link.source.at + kOuiSize, end);
+    }
+    return;
+  }
+  // An address of another length has no maker's part the copy could keep.
+  zero_to(frame, field.at, end);
+}
+
+void StationAddresses::replace(std::uint8_t* frame, const LinkFrame& link, std::size_t limit) {
+  if (link.ethernet) {
+    replace_ethernet(frame, limit);
+  } else {
+    replace_link_address(frame, link, limit);
+  }
+  const PppPacket packet = addressed_packet(frame, link.packet);
   const Span information = packet.information;
   if (packet.protocol == 0 || information.at >= limit) return;
   if (packet.protocol == kProtocolIpv6) {
@@ -417,7 +440,7 @@ void StationAddresses::replace(std::uint8_t* frame, const PppoeFrame& pppoe, std
 }
 
 void StationAddresses::replace(std::uint8_t* frame, std::uint32_t length) {
-  replace(frame, parse_pppoe_frame(frame, length), length);
+  replace(frame, parse_link_frame(dump_record(length), frame), length);
 }
 
 std::uint32_t length_to_send(const std::uint8_t* frame, std::uint32_t length) {
@@ -506,14 +529,14 @@ void ShareCopy::record(std::int64_t /*number*/, const CaptureRecord& record,
     write_frame(record, 0, 0, frame);
     return;
   }
-  const PppoeFrame pppoe = parse_pppoe_frame(frame, length);
-  const std::uint32_t kept = kept_length(frame, length, pppoe);
+  const LinkFrame link = parse_link_frame(record, frame);
+  const std::uint32_t kept = kept_length(frame, length, link.packet);
   // Only IP is cut, and it holds no secret: a secret's packet is kept whole.
-  const Secret secret = find_secret(frame, pppoe);
-  const std::size_t reach = reach_of_changes(frame, pppoe, secret, kept);
+  const Secret secret = find_secret(frame, link.packet);
+  const std::size_t reach = reach_of_changes(frame, link, secret, kept);
   std::uint8_t* const sent = copy_.data() + kFrameRoom;
   std::memcpy(sent, frame, reach);
-  addresses_.replace(sent, pppoe, reach);
+  addresses_.replace(sent, link, reach);
   hide(sent, secret, keep_user_name_);
   if (holding_ && kept == length && std::memcmp(sent, frame, reach) == 0) {
     held_back_ += kRecordHeaderSize + length;

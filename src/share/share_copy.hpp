@@ -35,6 +35,7 @@
 #include "common/stream.hpp"
 #include "convert/ethereal_dump.hpp"
 #include "share/copy_framing.hpp"
+#include "share/link_frame.hpp"
 #include "share/ppp_frame.hpp"
 
 namespace trovik {
@@ -109,10 +110,13 @@ class StationAddresses {
   void replace(std::uint8_t* frame, std::uint32_t length);
   // The same for a record already taken apart, touching none of its bytes
   // from `limit` on: those are not in the copy, or not in `frame`.
-  void replace(std::uint8_t* frame, const PppoeFrame& pppoe, std::size_t limit);
+  void replace(std::uint8_t* frame, const LinkFrame& link, std::size_t limit);
 
  private:
   void replace_ethernet(std::uint8_t* frame, std::size_t limit);
+  // A link's address field other than Ethernet's: an Ethernet address in
+  // it is replaced as Ethernet's are, any other zeroed.
+  void replace_link_address(std::uint8_t* frame, const LinkFrame& link, std::size_t limit);
   void replace_mac(std::uint8_t* mac);
   // An interface identifier: always in IPv6CP, and in an IPv6 address only
   // where IPv6CP gave it a number already (`numbered_only`).
