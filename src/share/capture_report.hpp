@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/record_consumer.hpp"
+#include "share/capture_time.hpp"
 #include "share/ppp_frame.hpp"
 
 namespace trovik {
@@ -142,6 +143,22 @@ struct Attempt {
   // Requests with no reply since the last reply, when it ended.
   std::int64_t echo_unanswered = 0;
   std::int64_t traffic_packets = 0;
+
+  // Its times, where the capture has them (a dump has none: all unknown).
+  // `clock` is `jumped` where the clock jumped between its first and its
+  // last record, `not_set` where it began before the clock was set; no
+  // time below is taken across a jump.
+  Clock clock = Clock::none;
+  CaptureTime start;     // its first record's
+  CaptureTime duration;  // from its first record to its last
+  // How long the router called: from its first call to the first offer,
+  // or, where none came, to its last call.
+  CaptureTime call_wait;
+  CaptureTime calling_unanswered;
+  // Where the line stopped answering (kEchoUnansweredLimit or more echo
+  // requests unanswered when it ended): from its start to the first echo
+  // request of those.
+  CaptureTime echo_stop;
 };
 
 struct Report {
@@ -193,6 +210,12 @@ struct Report {
   std::int64_t traffic_packets = 0;
   std::int64_t traffic_bytes = 0;
 
+  // The capture's clock, over all its records: `none` for a dump. Where
+  // it jumped, how often, and the record of the first jump.
+  Clock clock = Clock::none;
+  std::int64_t clock_jumps = 0;
+  std::int64_t first_clock_jump = 0;
+
   bool holds_login() const { return user_name.present || password_plain || chap_response; }
   const Attempt* last_attempt() const { return attempts.empty() ? nullptr : &attempts.back(); }
 };
@@ -237,9 +260,22 @@ class CaptureReport final : public RecordConsumer {
     std::uint16_t mru[2] = {};
     std::size_t mru_count = 0;
   };
+  // A moment of an attempt, with the clock's jumps before it: two moments
+  // of the same count are on steady time.
+  struct Stamp {
+    CaptureTime time;
+    std::int64_t jumps = 0;
+  };
   struct Kept {
     Attempt attempt;
     Senders senders;
+    // Its first and last records' times; the last moves with late packets.
+    Stamp first_time, last_time;
+  };
+  // The moments of the current attempt its times are told from.
+  struct Moments {
+    Stamp first_call, last_call, first_offer;
+    Stamp unanswered_echo, unanswered_echo_at_end;
   };
 
   Side side_of(const std::uint8_t* mac) const;
@@ -260,6 +296,11 @@ class CaptureReport final : public RecordConsumer {
   void decide(Attempt& attempt) const;
   void resolve_ends(Kept& kept) const;
   Kept* kept_attempt(std::int64_t number);
+  Stamp stamp() const;
+  void reached(Kept& kept) const;
+  void time_moments(Kept& kept) const;
+  static void time_span(Kept& kept);
+  static CaptureTime steady_between(const Stamp& from, const Stamp& to);
 
   Report report_;
   // The two ends, by Ethernet source address, once known.
@@ -287,6 +328,9 @@ class CaptureReport final : public RecordConsumer {
   std::vector<Kept> last_;
   std::size_t last_next_ = 0;
   std::int64_t attempt_count_ = 0;
+
+  ClockReading clock_;
+  Moments moments_;
 };
 
 }  // namespace trovik
