@@ -481,7 +481,9 @@ void print_attempts(const Report& r, MessageSink& out) {
     }
     const std::string details = attempt_details(last);
     const std::string times = time_details(a, last, end - i > 1);
-    const std::string line = times + (times.empty() || details.empty() ? "" : "; ") + details;
+    std::string line = times;
+    if (!times.empty() && !details.empty()) line += "; ";
+    line += details;
     if (!line.empty()) out.print("      %s\n", line.c_str());
     i = end;
   }
