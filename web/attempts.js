@@ -77,10 +77,10 @@ const attemptsView = (() => {
         a.end_reason_binary]);
       const run = out.at(-1);
       if (run?.key === key) {
-        Object.assign(run, { last: number, count: run.count + 1, lastRecord: a.last_record });
+        Object.assign(run, { last: number, count: run.count + 1, lastRecord: a.last_record, lastAttempt: a });
       } else {
         out.push({ key, attempt: a, states, first: number, last: number, count: 1, firstRecord: a.first_record,
-          lastRecord: a.last_record });
+          lastRecord: a.last_record, lastAttempt: a });
       }
     });
     return out;
@@ -110,6 +110,43 @@ const attemptsView = (() => {
     return e;
   };
 
+  // A stretch of time in its largest unit, rounded: the picture tells
+  // what a glance takes in, the report each to the millisecond.
+  const minute = 60;
+  const hour = 60 * minute;
+  const day = 24 * hour;
+  function duration(seconds, t) {
+    if (seconds < 1) return t('lessThanSecond');
+    if (seconds < 1.5 * minute) return t('seconds', Math.round(seconds));
+    if (seconds < 1.5 * hour) return t('minutes', Math.round(seconds / minute));
+    if (seconds < 2 * day) return t('hours', Math.round(seconds / hour));
+    return t('days', Math.round(seconds / day));
+  }
+
+  // When a row's attempt began and how long it took, in the user's time
+  // zone and their language's form, with how long the router called and
+  // when the line stopped answering; of a run, when its first and its last
+  // began. Nothing where the capture has no times (the attempt's clock
+  // null), as a dump's.
+  function times(row, t, when) {
+    const a = row.attempt;
+    if (a.clock === null || a.clock === undefined) return [];
+    const start = (attempt) => (attempt.start === null ? null : when.format(new Date(attempt.start * 1000)));
+    if (row.count > 1) {
+      const [first, last] = [start(a), start(row.lastAttempt)];
+      return first !== null && last !== null ? [t('runBegan', first, last)] : [];
+    }
+    const lines = [start(a) !== null ? t('began', start(a)) : t('beganUnknown')];
+    if (a.clock === 'jumped') lines.push(t('clockJumped'));
+    else if (a.duration !== null) lines.push(t('lasted', duration(a.duration, t)));
+    if (a.call_wait !== null) lines.push(t('callWait', duration(a.call_wait, t)));
+    if (a.calling_unanswered !== null && a.calls > 1) {
+      lines.push(t('callingUnanswered', duration(a.calling_unanswered, t)));
+    }
+    if (a.echo_stop !== null) lines.push(t('echoStop', duration(a.echo_stop, t)));
+    return lines;
+  }
+
   const rowName = (row, t) => (row.count === 1 ? t('attempt', row.first) : t('attempts', row.first, row.last));
 
   // How far an attempt came, as a screen reader says it: which steps the
@@ -132,7 +169,7 @@ const attemptsView = (() => {
   // attempt with the list's own keys, told how many rows there are, and
   // hears each in a sentence or two, where one long label on an image would
   // be read in one breath, with no way back to one attempt.
-  function pictureRow(row, t, list) {
+  function pictureRow(row, t, list, when) {
     const item = element('li', 'attempt-row');
     if (row.leftOut) {
       item.classList.add('left-out');
@@ -159,8 +196,10 @@ const attemptsView = (() => {
       return step;
     }));
     const a = row.attempt;
-    item.append(head, drawn, element('p', 'visually-hidden', sentences(row, t, list)),
-      element('p', 'cause', t('reportText', a.cause)), element('p', 'next-step', t('reportText', a.next_step)));
+    item.append(head, drawn, element('p', 'visually-hidden', sentences(row, t, list)));
+    const told = times(row, t, when);
+    if (told.length > 0) item.append(element('p', 'row-time', told.join(' ')));
+    item.append(element('p', 'cause', t('reportText', a.cause)), element('p', 'next-step', t('reportText', a.next_step)));
     return item;
   }
 
@@ -216,7 +255,8 @@ const attemptsView = (() => {
     const listFormat = new Intl.ListFormat(language, { type: 'conjunction' });
     const list = (items) => listFormat.format(items);
     figure.querySelector('figcaption').textContent = t('attemptsCaption');
-    figure.querySelector('.attempt-rows').replaceChildren(...all.map((row) => pictureRow(row, t, list)));
+    const when = new Intl.DateTimeFormat(language, { dateStyle: 'medium', timeStyle: 'medium' });
+    figure.querySelector('.attempt-rows').replaceChildren(...all.map((row) => pictureRow(row, t, list, when)));
     const shown = [...new Set(all.flatMap((row) => row.states ?? []))];
     const legend = figure.querySelector('.legend');
     legend.replaceChildren(...['done', 'failed', 'cut', 'unseen', 'none', 'after'].filter((s) => shown.includes(s))

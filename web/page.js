@@ -191,6 +191,28 @@
     // TRANSLATORS: attempts between the first and the last ones the page
     // shows, left out of it.
     leftOut: (n) => N_('{n} more attempt left out here', '{n} more attempts left out here', n),
+    // When an attempt began and how long it took, where the capture has
+    // times (a dump has none).
+    // TRANSLATORS: {time} is a date and time in the user's own form, such
+    // as "1 Mar 2026, 19:04:12".
+    began: (time) => _('Began {time}.', { time }),
+    beganUnknown: () => _('Began at a time not known: the router\'s clock was not yet set.'),
+    // TRANSLATORS: a run of attempts that went alike: when the first and the
+    // last began, each {time} as in "Began {time}."
+    runBegan: (first, last) => _('The first began {first}, the last {last}.', { first, last }),
+    // TRANSLATORS: {duration} is as in "12 seconds" or "3 hours".
+    lasted: (duration) => _('Lasted {duration}.', { duration }),
+    clockJumped: () => _('The clock jumped during it: how long it lasted is not known.'),
+    callWait: (duration) => _('The router called for {duration} before an answer.', { duration }),
+    callingUnanswered: (duration) => _('The router called for {duration} with no answer.', { duration }),
+    // TRANSLATORS: how long after the attempt began the line stopped
+    // answering the router's echo requests.
+    echoStop: (duration) => _('The line stopped answering {duration} in.', { duration }),
+    lessThanSecond: () => C_('a duration', 'less than a second'),
+    seconds: (n) => N_('{n} second', '{n} seconds', n),
+    minutes: (n) => N_('{n} minute', '{n} minutes', n),
+    hours: (n) => N_('{n} hour', '{n} hours', n),
+    days: (n) => N_('{n} day', '{n} days', n),
     // The report's English texts (the causes, the next steps, MS-CHAP's
     // errors) in the page's language, looked up by their English: po/ has
     // them from src/share/report_causes.cpp.

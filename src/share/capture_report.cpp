@@ -293,6 +293,9 @@ void CaptureReport::begin_attempt(std::int64_t number, bool before_capture) {
   current_.attempt.first_record = number;
   current_.attempt.last_record = number;
   current_.attempt.began_before_capture = before_capture;
+  current_.first_time = stamp();
+  current_.last_time = current_.first_time;
+  moments_ = Moments{};
   ++attempt_count_;
 }
 
@@ -301,6 +304,7 @@ void CaptureReport::close_attempt() {
   have_current_ = false;
   Attempt& a = current_.attempt;
   decide(a);
+  time_moments(current_);
   if (a.ended && a.has_session_id) {
     const std::size_t n =
         ended_session_count_ < kEndedSessions ? ended_session_count_++ : kEndedSessions - 1;
@@ -335,6 +339,7 @@ CaptureReport::Kept* CaptureReport::kept_attempt(std::int64_t number) {
 void CaptureReport::record(std::int64_t number, const CaptureRecord& record,
                            const std::uint8_t* frame) {
   ++report_.records;
+  clock_.see(number, record);
   if (!readable_link_type(record.link_type)) {
     ++report_.unreadable;
     return;
@@ -373,6 +378,8 @@ void CaptureReport::discovery(std::int64_t number, const std::uint8_t* frame,
         a = &current_.attempt;
       }
       if (!reading_.call_waiting) reading_.first_unanswered_padi = number;
+      if (a->calls == 0) moments_.first_call = stamp();
+      moments_.last_call = stamp();
       ++a->calls;
       ++a->unanswered_calls;
       reading_.call_waiting = true;
@@ -388,6 +395,7 @@ void CaptureReport::discovery(std::int64_t number, const std::uint8_t* frame,
         begin_attempt(number, first);
         a = &current_.attempt;
       }
+      if (!reading_.offered) moments_.first_offer = stamp();
       reading_.offered = true;
       // The offer answers the latest call; the calls before it went
       // unanswered, each in its turn.
@@ -426,6 +434,7 @@ void CaptureReport::discovery(std::int64_t number, const std::uint8_t* frame,
       return;
   }
   a->last_record = number;
+  reached(current_);
 
   TagWalker tags(frame, pppoe.payload);
   std::uint16_t type = 0;
@@ -485,6 +494,7 @@ bool CaptureReport::in_attempt(std::int64_t number, const PppoeFrame& pppoe, boo
     // It still belongs to its own attempt, which it reaches to.
     Kept* ended = kept_attempt(ended_sessions_[i].attempt);
     if (ended != nullptr) ended->attempt.last_record = number;
+    if (ended != nullptr) reached(*ended);
     return false;
   }
   if (!have_current_) {
@@ -505,6 +515,7 @@ bool CaptureReport::in_attempt(std::int64_t number, const PppoeFrame& pppoe, boo
     a.has_session_id = true;
   }
   a.last_record = number;
+  reached(current_);
   reading_.session_begun = true;
   return true;
 }
@@ -577,6 +588,7 @@ void CaptureReport::end_attempt(std::int64_t number, const std::uint8_t* text, s
   a.ended = true;
   reading_.end_record = number;
   reading_.echo_unanswered_at_end = a.echo_unanswered;
+  moments_.unanswered_echo_at_end = moments_.unanswered_echo;
   current_.senders.end = sender_;
   current_.senders.end_known = sender_.size != 0;
   if (size == 0) return;
@@ -610,6 +622,7 @@ void CaptureReport::link_control(std::int64_t number, const std::uint8_t* frame,
         ++report_.echo_requests;
         ++a.echo_requests;
         if (report_.echo_unanswered++ == 0) reading_.first_unanswered_echo = number;
+        if (a.echo_unanswered == 0) moments_.unanswered_echo = stamp();
         ++a.echo_unanswered;
         reading_.last_unanswered_echo = number;
       }
@@ -859,6 +872,46 @@ void CaptureReport::resolve_ends(Kept& kept) const {
   }
 }
 
+CaptureReport::Stamp CaptureReport::stamp() const { return Stamp{clock_.now(), clock_.jumps()}; }
+
+// The current record is `kept`'s last, as far as it reaches.
+void CaptureReport::reached(Kept& kept) const { kept.last_time = stamp(); }
+
+// The time between two moments where the clock did not jump between them.
+CaptureTime CaptureReport::steady_between(const Stamp& from, const Stamp& to) {
+  return from.jumps == to.jumps ? time_between(from.time, to.time) : CaptureTime{};
+}
+
+// The times of the calls and of the echoes of the attempt being closed,
+// from what was read of it.
+void CaptureReport::time_moments(Kept& kept) const {
+  Attempt& a = kept.attempt;
+  const Moments& m = moments_;
+  if (a.calls > 0 && reading_.offered) a.call_wait = steady_between(m.first_call, m.first_offer);
+  if (a.calls > 0 && !reading_.offered) {
+    a.calling_unanswered = steady_between(m.first_call, m.last_call);
+  }
+  // decide() has left the echoes unanswered when it ended.
+  if (a.echo_unanswered >= kEchoUnansweredLimit) {
+    a.echo_stop =
+        steady_between(kept.first_time, a.ended ? m.unanswered_echo_at_end : m.unanswered_echo);
+  }
+}
+
+// An attempt's start, and its duration where the clock held steady from
+// its first record to its last, late packets of its session among them.
+void CaptureReport::time_span(Kept& kept) {
+  Attempt& a = kept.attempt;
+  a.start = kept.first_time.time;
+  if (!a.start.known) return;
+  if (kept.last_time.jumps != kept.first_time.jumps) {
+    a.clock = Clock::jumped;
+    return;
+  }
+  a.clock = clock_not_set(a.start) ? Clock::not_set : Clock::steady;
+  a.duration = steady_between(kept.first_time, kept.last_time);
+}
+
 const Report& CaptureReport::finish() {
   close_attempt();
   Report& r = report_;
@@ -866,11 +919,13 @@ const Report& CaptureReport::finish() {
   r.attempts.reserve(first_.size() + last_.size());
   for (Kept& kept : first_) {
     resolve_ends(kept);
+    time_span(kept);
     r.attempts.push_back(kept.attempt);
   }
   for (std::size_t i = 0; i < last_.size(); ++i) {
     Kept& kept = last_[(last_next_ + i) % last_.size()];
     resolve_ends(kept);
+    time_span(kept);
     r.attempts.push_back(kept.attempt);
   }
   r.attempt_count = attempt_count_;
@@ -895,6 +950,9 @@ const Report& CaptureReport::finish() {
   r.terminated_by = last.ended_by;
   r.terminate_text = last.end_text;
   r.echo_unanswered = last.echo_unanswered;
+  r.clock = clock_.clock();
+  r.clock_jumps = clock_.jumps();
+  r.first_clock_jump = clock_.first_jump_record();
   return r;
 }
 

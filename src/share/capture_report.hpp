@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/record_consumer.hpp"
+#include "share/capture_time.hpp"
 #include "share/link_frame.hpp"
 #include "share/ppp_frame.hpp"
 
@@ -143,6 +144,22 @@ struct Attempt {
   // Requests with no reply since the last reply, when it ended.
   std::int64_t echo_unanswered = 0;
   std::int64_t traffic_packets = 0;
+
+  // Its times, where the capture has them (a dump has none: all unknown).
+  // `clock` is `jumped` where the clock jumped between its first and its
+  // last record, `not_set` where it began before the clock was set; no
+  // time below is taken across a jump.
+  Clock clock = Clock::none;
+  CaptureTime start;     // its first record's
+  CaptureTime duration;  // from its first record to its last
+  // How long the router called: from its first call to the first offer,
+  // or, where none came, to its last call.
+  CaptureTime call_wait;
+  CaptureTime calling_unanswered;
+  // Where the line stopped answering (kEchoUnansweredLimit or more echo
+  // requests unanswered when it ended): from its start to the first echo
+  // request of those.
+  CaptureTime echo_stop;
 };
 
 struct Report {
@@ -206,6 +223,12 @@ struct Report {
   std::int64_t traffic_packets = 0;
   std::int64_t traffic_bytes = 0;
 
+  // The capture's clock, over all its records: `none` for a dump. Where
+  // it jumped, how often, and the record of the first jump.
+  Clock clock = Clock::none;
+  std::int64_t clock_jumps = 0;
+  std::int64_t first_clock_jump = 0;
+
   bool holds_login() const { return user_name.present || password_plain || chap_response; }
   const Attempt* last_attempt() const { return attempts.empty() ? nullptr : &attempts.back(); }
 };
@@ -213,7 +236,7 @@ struct Report {
 class CaptureReport final : public RecordConsumer {
  public:
   CaptureReport();
-  void record(std::int64_t number, const CaptureRecord& record, const std::uint8_t* bytes) override;
+  void record(std::int64_t number, const CaptureRecord& record, const std::uint8_t* frame) override;
   void invalidated(std::int64_t number) override;
   void input_format(InputFormat format) override { report_.format = format; }
   void left_out(LeftOut what) override { ++report_.left_out[static_cast<std::size_t>(what)]; }
@@ -266,9 +289,22 @@ class CaptureReport final : public RecordConsumer {
     std::uint16_t mru[2] = {};
     std::size_t mru_count = 0;
   };
+  // A moment of an attempt, with the clock's jumps before it: two moments
+  // of the same count are on steady time.
+  struct Stamp {
+    CaptureTime time;
+    std::int64_t jumps = 0;
+  };
   struct Kept {
     Attempt attempt;
     Senders senders;
+    // Its first and last records' times; the last moves with late packets.
+    Stamp first_time, last_time;
+  };
+  // The moments of the current attempt its times are told from.
+  struct Moments {
+    Stamp first_call, last_call, first_offer;
+    Stamp unanswered_echo, unanswered_echo_at_end;
   };
 
   static Sender sender_of(const std::uint8_t* frame, const LinkFrame& link);
@@ -289,6 +325,11 @@ class CaptureReport final : public RecordConsumer {
   void decide(Attempt& attempt) const;
   void resolve_ends(Kept& kept) const;
   Kept* kept_attempt(std::int64_t number);
+  Stamp stamp() const;
+  void reached(Kept& kept) const;
+  void time_moments(Kept& kept) const;
+  static void time_span(Kept& kept);
+  static CaptureTime steady_between(const Stamp& from, const Stamp& to);
 
   Report report_;
   // The record being read: its link's parts, and who sent it.
@@ -319,6 +360,9 @@ class CaptureReport final : public RecordConsumer {
   std::vector<Kept> last_;
   std::size_t last_next_ = 0;
   std::int64_t attempt_count_ = 0;
+
+  ClockReading clock_;
+  Moments moments_;
 };
 
 }  // namespace trovik

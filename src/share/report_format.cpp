@@ -354,6 +354,113 @@ std::string attempt_details(const Attempt& a) {
   return line;
 }
 
+constexpr std::int64_t kSecondsPerMinute = 60;
+constexpr std::int64_t kSecondsPerHour = 3600;
+constexpr std::int64_t kSecondsPerDay = 86400;
+constexpr std::uint32_t kNanosecondsPerMillisecond = 1000000;
+constexpr std::uint32_t kNanosecondsPerTenth = 100000000;
+// Below this many seconds a tenth tells; above it, whole seconds do.
+constexpr std::int64_t kTenthsBelow = 10;
+
+// A moment in UTC, "2026-03-01 18:04:12 UTC", as the proleptic Gregorian
+// calendar counts days from 1970 (the civil-from-days algorithm of Howard
+// Hinnant's date library, in whole 400-year eras).
+std::string utc_text(const CaptureTime& time) {
+  const std::int64_t days =
+      time.seconds / kSecondsPerDay - (time.seconds % kSecondsPerDay < 0 ? 1 : 0);
+  const std::int64_t of_day = time.seconds - days * kSecondsPerDay;
+  constexpr std::int64_t kDaysTo0000 = 719468;  // from 0000-03-01 to 1970-01-01
+  constexpr std::int64_t kDaysPerEra = 146097;  // 400 years
+  const std::int64_t z = days + kDaysTo0000;
+  const std::int64_t era = (z >= 0 ? z : z - (kDaysPerEra - 1)) / kDaysPerEra;
+  const std::int64_t day_of_era = z - era * kDaysPerEra;
+  const std::int64_t year_of_era =
+      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  const std::int64_t day_of_year =
+      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const std::int64_t march_month = (5 * day_of_year + 2) / 153;  // March is 0
+  const std::int64_t day = day_of_year - (153 * march_month + 2) / 5 + 1;
+  const std::int64_t month = march_month < 10 ? march_month + 3 : march_month - 9;
+  const std::int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
+  // Wide enough for any year int64 seconds reach.
+  char text[96];
+  std::snprintf(text, sizeof text,
+                "%04" PRId64 "-%02" PRId64 "-%02" PRId64 " %02" PRId64 ":%02" PRId64 ":%02" PRId64
+                " UTC",
+                year, month, day, of_day / kSecondsPerHour,
+                of_day % kSecondsPerHour / kSecondsPerMinute, of_day % kSecondsPerMinute);
+  return text;
+}
+
+// A stretch of time as a person reads it, in its two largest units:
+// "25 ms", "2.5 s", "42 s", "3 min 5 s", "1 h 3 min", "2 d 4 h".
+std::string duration_text(const CaptureTime& time) {
+  const std::int64_t s = time.seconds;
+  char text[64];
+  if (s == 0 && time.nanoseconds < kNanosecondsPerSecond / 10) {
+    std::snprintf(text, sizeof text, "%u ms", time.nanoseconds / kNanosecondsPerMillisecond);
+  } else if (s < kTenthsBelow) {
+    std::snprintf(text, sizeof text, "%" PRId64 ".%u s", s,
+                  time.nanoseconds / kNanosecondsPerTenth);
+  } else if (s < kSecondsPerMinute) {
+    std::snprintf(text, sizeof text, "%" PRId64 " s", s);
+  } else if (s < kSecondsPerHour) {
+    std::snprintf(text, sizeof text, "%" PRId64 " min %" PRId64 " s", s / kSecondsPerMinute,
+                  s % kSecondsPerMinute);
+  } else if (s < kSecondsPerDay) {
+    std::snprintf(text, sizeof text, "%" PRId64 " h %" PRId64 " min", s / kSecondsPerHour,
+                  s % kSecondsPerHour / kSecondsPerMinute);
+  } else {
+    std::snprintf(text, sizeof text, "%" PRId64 " d %" PRId64 " h", s / kSecondsPerDay,
+                  s % kSecondsPerDay / kSecondsPerHour);
+  }
+  return text;
+}
+
+std::string start_text(const Attempt& a) {
+  return clock_not_set(a.start) ? "at a time not known (the router's clock was not yet set)"
+                                : "at " + utc_text(a.start);
+}
+
+// When an attempt began and how long it took, in a line's first parts;
+// of a run of alike attempts, also when its first began. Nothing where
+// the capture has no times.
+std::string time_details(const Attempt& first, const Attempt& a, bool run) {
+  if (a.clock == Clock::none) return "";
+  std::string line;
+  const auto add = [&line](const std::string& part) { line += (line.empty() ? "" : "; ") + part; };
+  std::string when = start_text(a);
+  if (run) {
+    if (first.clock != Clock::none) add("the first " + start_text(first));
+    when = "the last " + when;
+  }
+  if (a.clock == Clock::jumped) {
+    when += ", the clock jumped during it";
+  } else if (a.duration.known) {
+    when += ", lasted " + duration_text(a.duration);
+  }
+  add(when);
+  if (a.call_wait.known) add("called for " + duration_text(a.call_wait) + " before an answer");
+  if (a.calling_unanswered.known && a.calls > 1) {
+    add("called for " + duration_text(a.calling_unanswered) + " unanswered");
+  }
+  if (a.echo_stop.known) add("the line stopped answering " + duration_text(a.echo_stop) + " in");
+  return line;
+}
+
+// The capture's clock, where it did not hold steady; nothing of a dump.
+void print_clock(const Report& r, MessageSink& out) {
+  if (r.clock == Clock::not_set) {
+    out.print(
+        "Times: the router's clock was not yet set (it read 1970): when things happened is not "
+        "known, how long they took is\n");
+  } else if (r.clock == Clock::jumped) {
+    out.print("Times: the clock jumped %" PRId64 " time%s, first at record %" PRId64
+              ": no duration is told across a jump\n",
+              r.clock_jumps, r.clock_jumps == 1 ? "" : "s", r.first_clock_jump);
+  }
+}
+
 void print_attempts(const Report& r, MessageSink& out) {
   out.print("\nDial-in attempts: %" PRId64 "\n", r.attempt_count);
   for (std::size_t i = 0; i < r.attempts.size();) {
@@ -373,7 +480,11 @@ void print_attempts(const Report& r, MessageSink& out) {
                 a.first_record, a.last_record, verdict_sentence(a).c_str());
     }
     const std::string details = attempt_details(last);
-    if (!details.empty()) out.print("      %s\n", details.c_str());
+    const std::string times = time_details(a, last, end - i > 1);
+    std::string line = times;
+    if (!times.empty() && !details.empty()) line += "; ";
+    line += details;
+    if (!line.empty()) out.print("      %s\n", line.c_str());
     i = end;
   }
 }
@@ -406,6 +517,54 @@ void print_json_mru(std::uint16_t mru, MessageSink& out) {
   } else {
     out.print("null");
   }
+}
+
+// Seconds as a JSON number, with as many decimals as the nanoseconds
+// need; null where unknown.
+void print_json_seconds(const CaptureTime& time, MessageSink& out) {
+  if (!time.known) {
+    out.print("null");
+    return;
+  }
+  out.print("%" PRId64, time.seconds);
+  if (time.nanoseconds == 0) return;
+  char fraction[16];
+  std::snprintf(fraction, sizeof fraction, "%09u", time.nanoseconds);
+  std::size_t size = std::strlen(fraction);
+  while (fraction[size - 1] == '0') --size;
+  fraction[size] = 0;
+  out.print(".%s", fraction);
+}
+
+const char* clock_name(Clock clock) {
+  switch (clock) {
+    case Clock::steady:
+      return "steady";
+    case Clock::not_set:
+      return "not_set";
+    case Clock::jumped:
+      return "jumped";
+    case Clock::none:
+      break;
+  }
+  return nullptr;
+}
+
+// An attempt's times: all null for a dump's; its start also where the
+// clock was not yet set, as 1970 is no time of day.
+void print_json_attempt_times(const Attempt& a, MessageSink& out) {
+  out.print(",\"clock\":");
+  print_json_name(clock_name(a.clock), out);
+  out.print(",\"start\":");
+  print_json_seconds(clock_not_set(a.start) ? CaptureTime{} : a.start, out);
+  out.print(",\"duration\":");
+  print_json_seconds(a.duration, out);
+  out.print(",\"call_wait\":");
+  print_json_seconds(a.call_wait, out);
+  out.print(",\"calling_unanswered\":");
+  print_json_seconds(a.calling_unanswered, out);
+  out.print(",\"echo_stop\":");
+  print_json_seconds(a.echo_stop, out);
 }
 
 void print_json_attempt(const Attempt& a, MessageSink& out) {
@@ -475,8 +634,10 @@ void print_json_attempt(const Attempt& a, MessageSink& out) {
     out.print("null");
   }
   out.print(",\"echo_requests\":%" PRId64 ",\"echo_unanswered\":%" PRId64
-            ",\"traffic_packets\":%" PRId64 "}",
+            ",\"traffic_packets\":%" PRId64,
             a.echo_requests, a.echo_unanswered, a.traffic_packets);
+  print_json_attempt_times(a, out);
+  out.print("}");
 }
 
 }  // namespace
@@ -604,6 +765,7 @@ void print_report_text(const Report& r, const char* copy_path, MessageSink& out)
     out.print("LCP echo requests: %" PRId64 ", %" PRId64 " unanswered at the end\n",
               r.echo_requests, r.echo_unanswered);
   }
+  print_clock(r, out);
   if (r.invalidated > 0 || r.malformed > 0) {
     out.print("Damaged: %" PRId64 " invalidated (empty records), %" PRId64
               " cut short or malformed\n",
@@ -699,6 +861,18 @@ void print_report_json(const Report& r, MessageSink& out) {
             r.holds_login() ? "true" : "false");
   out.print(",\"traffic_packets\":%" PRId64 ",\"traffic_bytes\":%" PRId64, r.traffic_packets,
             r.traffic_bytes);
+  out.print(",\"clock\":");
+  print_json_name(clock_name(r.clock), out);
+  if (r.clock == Clock::none) {
+    out.print(",\"clock_jumps\":null,\"first_clock_jump\":null");
+  } else {
+    out.print(",\"clock_jumps\":%" PRId64 ",\"first_clock_jump\":", r.clock_jumps);
+    if (r.clock_jumps > 0) {
+      out.print("%" PRId64, r.first_clock_jump);
+    } else {
+      out.print("null");
+    }
+  }
   out.print(",\"attempt_count\":%" PRId64 ",\"attempts_left_out\":%" PRId64 ",\"attempts\":[",
             r.attempt_count, r.attempts_left_out);
   for (std::size_t i = 0; i < r.attempts.size(); ++i) {

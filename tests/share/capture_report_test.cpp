@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -497,6 +498,352 @@ TEST(CaptureReport, CountsTheEmptyRecordsOfInvalidatedPackets) {
   EXPECT_EQ(r.records, 3);
   EXPECT_EQ(r.invalidated, 1);
   EXPECT_EQ(r.padi, 2);
+}
+
+// Times as the records carry them, in milliseconds since 1970 (-1 for a
+// record of none), and the times an attempt tells, in milliseconds (-1
+// where it tells none).
+using Millis = std::vector<std::int64_t>;
+constexpr std::int64_t kNone = -1;
+
+void feed_at(CaptureReport& report, std::int64_t number, const Bytes& frame, std::int64_t ms) {
+  const Bytes record(frame.begin(), frame.end());
+  CaptureRecord timed = trovik::dump_record(static_cast<std::uint32_t>(record.size()));
+  timed.has_time = ms != kNone;
+  timed.seconds = ms == kNone ? 0 : ms / 1000;
+  timed.nanoseconds = ms == kNone ? 0 : static_cast<std::uint32_t>(ms % 1000 * 1000000);
+  report.record(number, timed, record.data());
+}
+
+void add_times(Millis& to, const Millis& more) { to.insert(to.end(), more.begin(), more.end()); }
+
+Report report_at(const Frames& frames, const Millis& times) {
+  CaptureReport report;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    feed_at(report, static_cast<std::int64_t>(i + 1), frames[i], times[i]);
+  }
+  return report.finish();
+}
+
+std::int64_t millis(const CaptureTime& time) {
+  return time.known ? time.seconds * 1000 + time.nanoseconds / 1000000 : kNone;
+}
+
+struct Timed {
+  Clock clock;
+  std::int64_t start, duration, call_wait, calling_unanswered, echo_stop;
+};
+
+bool operator==(const Timed& a, const Timed& b) {
+  return a.clock == b.clock && a.start == b.start && a.duration == b.duration &&
+         a.call_wait == b.call_wait && a.calling_unanswered == b.calling_unanswered &&
+         a.echo_stop == b.echo_stop;
+}
+
+std::ostream& operator<<(std::ostream& out, const Timed& t) {
+  return out << "clock " << static_cast<int>(t.clock) << ", start " << t.start << ", duration "
+             << t.duration << ", call wait " << t.call_wait << ", calling unanswered "
+             << t.calling_unanswered << ", echo stop " << t.echo_stop;
+}
+
+// 2026-03-01 18:04:12 UTC.
+constexpr std::int64_t kMarch2026 = 1772388252000;
+constexpr std::int64_t kSecondMs = 1000;
+constexpr std::int64_t kHourMs = 3600 * kSecondMs;
+constexpr std::int64_t kDayMs = 24 * kHourMs;
+
+// Two dial-ins and their times from the capture's start: three calls, the
+// third answered 12.025 s after the first, a login and an address; echoes
+// answered, then unanswered from 40 minutes in, until the router hangs up
+// 40 min 30 s in; then two calls 4 s apart that no one answers.
+struct TwoDialIns {
+  Frames frames;
+  Millis offsets;
+  std::size_t echo_answered;  // the index of the answered echo's reply
+  std::size_t stopped;        // the index of the first unanswered echo
+  std::size_t ip_up;          // the index of the last record of the bring-up
+};
+
+TwoDialIns two_dial_ins() {
+  using ppp_fixtures::add;
+  TwoDialIns t;
+  ppp_fixtures::Dial dial;
+  dial.calls = 3;
+  t.frames = ppp_fixtures::discovery(dial);
+  t.offsets = {0, 4000, 12000, 12025, 12030, 12060};
+  add(t.frames, ppp_fixtures::lcp_up(dump_builder::lcp_auth_pap()));
+  add(t.frames, ppp_fixtures::pap_try(ppp_fixtures::Link{}, 1, ppp_fixtures::kUserName,
+                                      ppp_fixtures::kPassword, dump_builder::kPapAck,
+                                      ppp_fixtures::kPapAccepted));
+  add(t.frames, ppp_fixtures::ipcp_up());
+  for (std::int64_t at = 12100; t.offsets.size() < t.frames.size(); at += 10) {
+    t.offsets.push_back(at);
+  }
+  t.ip_up = t.frames.size() - 1;
+  add(t.frames, {ppp_fixtures::echo_request(20), ppp_fixtures::echo_reply(20)});
+  add_times(t.offsets, {600000, 600020});
+  t.echo_answered = t.frames.size() - 1;
+  t.stopped = t.frames.size();
+  for (std::uint8_t id = 21; id < 24; ++id) t.frames.push_back(ppp_fixtures::echo_request(id));
+  add_times(t.offsets, {2400000, 2410000, 2420000});
+  t.frames.push_back(ppp_fixtures::padt(ppp_fixtures::Link{}, From::router));
+  t.offsets.push_back(2430000);
+  add(t.frames, {ppp_fixtures::padi(), ppp_fixtures::padi()});
+  add_times(t.offsets, {2440000, 2444000});
+  return t;
+}
+
+// Each attempt's times, as the clock that stamped the capture allows:
+// steady, stepping back a little as interfaces take turns, silent for a
+// day; never set; set while the line was up; stepping back an hour;
+// jumping months ahead; or no times at all, as a dump's.
+TEST(CaptureReport, TellsEachAttemptsTimesAcrossSteadyTimeOnly) {
+  using C = Clock;
+  const TwoDialIns t = two_dial_ins();
+  const auto shifted = [&t](std::int64_t base, std::size_t from, std::int64_t shift) {
+    Millis out;
+    for (std::size_t i = 0; i < t.offsets.size(); ++i) {
+      out.push_back(base + t.offsets[i] + (i >= from ? shift : 0));
+    }
+    return out;
+  };
+  const std::int64_t s = kMarch2026;
+  // A router that counts from 1970 since it booted 95 s before.
+  const std::int64_t boot = 95 * kSecondMs;
+  Millis interleaved = shifted(s, 0, 0);
+  interleaved[5] = s + 11600;  // the PADS 0.43 s before the PADR
+  Millis set_when_up = shifted(boot, 0, 0);
+  for (std::size_t i = t.ip_up + 1; i < set_when_up.size(); ++i) {
+    set_when_up[i] = s + t.offsets[i];
+  }
+  const Timed second = {C::steady, s + 2440000, 4000, kNone, 4000, kNone};
+  struct Case {
+    const char* name;
+    Millis times;
+    std::vector<Timed> attempts;
+    Clock clock;
+    std::int64_t jumps;
+    std::size_t first_jump;  // the index of the first jump's record
+  };
+  const Case cases[] = {
+      {"steady",
+       shifted(s, 0, 0),
+       {{C::steady, s, 2430000, 12025, kNone, 2400000}, second},
+       C::steady,
+       0,
+       0},
+      {"a step back within a second",
+       interleaved,
+       {{C::steady, s, 2430000, 12025, kNone, 2400000}, second},
+       C::steady,
+       0,
+       0},
+      {"a day's silence",
+       shifted(s, t.stopped, kDayMs),
+       {{C::steady, s, 2430000 + kDayMs, 12025, kNone, 2400000 + kDayMs},
+        {C::steady, s + 2440000 + kDayMs, 4000, kNone, 4000, kNone}},
+       C::steady,
+       0,
+       0},
+      {"never set",
+       shifted(boot, 0, 0),
+       {{C::not_set, boot, 2430000, 12025, kNone, 2400000},
+        {C::not_set, boot + 2440000, 4000, kNone, 4000, kNone}},
+       C::not_set,
+       0,
+       0},
+      {"set while the line was up",
+       set_when_up,
+       {{C::jumped, boot, kNone, 12025, kNone, kNone}, second},
+       C::jumped,
+       1,
+       t.ip_up + 1},
+      {"an hour back",
+       shifted(s, t.echo_answered + 1, -kHourMs),
+       {{C::jumped, s, kNone, 12025, kNone, kNone},
+        {C::steady, s + 2440000 - kHourMs, 4000, kNone, 4000, kNone}},
+       C::jumped,
+       1,
+       t.echo_answered + 1},
+      {"200 days ahead",
+       shifted(s, t.stopped, 200 * kDayMs),
+       {{C::jumped, s, kNone, 12025, kNone, kNone},
+        {C::steady, s + 2440000 + 200 * kDayMs, 4000, kNone, 4000, kNone}},
+       C::jumped,
+       1,
+       t.stopped},
+      {"no times",
+       Millis(t.frames.size(), kNone),
+       {{C::none, kNone, kNone, kNone, kNone, kNone}, {C::none, kNone, kNone, kNone, kNone, kNone}},
+       C::none,
+       0,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Report r = report_at(t.frames, c.times);
+    ASSERT_EQ(r.attempts.size(), 2U);
+    EXPECT_EQ(r.attempts[0].verdict, Verdict::echo_unanswered);
+    EXPECT_EQ(r.attempts[1].verdict, Verdict::no_answer);
+    std::vector<Timed> told;
+    std::transform(r.attempts.begin(), r.attempts.end(), std::back_inserter(told),
+                   [](const Attempt& a) {
+                     return Timed{a.clock,
+                                  millis(a.start),
+                                  millis(a.duration),
+                                  millis(a.call_wait),
+                                  millis(a.calling_unanswered),
+                                  millis(a.echo_stop)};
+                   });
+    EXPECT_EQ(told, c.attempts);
+    EXPECT_EQ(r.clock, c.clock);
+    EXPECT_EQ(r.clock_jumps, c.jumps);
+    EXPECT_EQ(r.first_clock_jump, c.jumps > 0 ? static_cast<std::int64_t>(c.first_jump + 1) : 0);
+  }
+}
+
+// A late packet of an ended session reaches back to its attempt, and with
+// it the attempt's duration.
+TEST(CaptureReport, ALatePacketLengthensItsAttempt) {
+  Frames frames = refused_dial_in(1);
+  ppp_fixtures::add(frames, ppp_fixtures::discovery(2));
+  frames.push_back(in_session(1, lcp(dump_builder::lcp_echo(dump_builder::kEchoReply, 1, 8))));
+  Millis times;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    times.push_back(kMarch2026 + static_cast<std::int64_t>(i) * kSecondMs);
+  }
+  const Report r = report_at(frames, times);
+  ASSERT_EQ(r.attempts.size(), 2U);
+  EXPECT_EQ(millis(r.attempts[0].duration),
+            static_cast<std::int64_t>(frames.size() - 1) * kSecondMs);
+  EXPECT_EQ(millis(r.attempts[1].duration), 3 * kSecondMs);
+}
+
+// The report's forms of the two dial-ins' times: in words, as JSON, and
+// for a dump nothing of time but JSON's nulls.
+TEST(ReportForms, TellTimesWhereTheCaptureHasThem) {
+  const TwoDialIns t = two_dial_ins();
+  const auto forms = [&t](std::int64_t base, std::size_t from, std::int64_t shift) {
+    Millis times;
+    for (std::size_t i = 0; i < t.offsets.size(); ++i) {
+      times.push_back(base == kNone ? kNone : base + t.offsets[i] + (i >= from ? shift : 0));
+    }
+    const Report r = report_at(t.frames, times);
+    MessageText text;
+    print_report_text(r, nullptr, text);
+    MessageText json;
+    print_report_json(r, json);
+    return std::vector<std::string>{text.text(), json.text()};
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> forms;
+    std::vector<std::string> text;
+    std::vector<std::string> json;
+  };
+  const std::string stopped = std::to_string(t.stopped + 1);
+  const Case cases[] = {
+      {"steady",
+       forms(kMarch2026, 0, 0),
+       {"      at 2026-03-01 18:04:12 UTC, lasted 40 min 30 s; called for 12 s before an answer; "
+        "the line stopped answering 40 min 0 s in; 3 calls;",
+        "      at 2026-03-01 18:44:52 UTC, lasted 4.0 s; called for 4.0 s unanswered\n"},
+       {"\"clock\":\"steady\",\"start\":1772388252,\"duration\":2430,\"call_wait\":12.025,"
+        "\"calling_unanswered\":null,\"echo_stop\":2400}",
+        "\"clock\":\"steady\",\"start\":1772390692,\"duration\":4,\"call_wait\":null,"
+        "\"calling_unanswered\":4,\"echo_stop\":null}",
+        "\"clock\":\"steady\",\"clock_jumps\":0,\"first_clock_jump\":null,\"attempt_count\":2"}},
+      {"never set",
+       forms(95 * kSecondMs, 0, 0),
+       {"      at a time not known (the router's clock was not yet set), lasted 40 min 30 s;",
+        "Times: the router's clock was not yet set (it read 1970)"},
+       {"\"clock\":\"not_set\",\"start\":null,\"duration\":2430,\"call_wait\":12.025,",
+        "\"clock\":\"not_set\",\"clock_jumps\":0,\"first_clock_jump\":null,"}},
+      {"200 days ahead",
+       forms(kMarch2026, t.stopped, 200 * kDayMs),
+       {"      at 2026-03-01 18:04:12 UTC, the clock jumped during it; called for 12 s before "
+        "an answer; 3 calls;",
+        "Times: the clock jumped 1 time, first at record " + stopped +
+            ": no duration is told across a jump\n"},
+       {"\"clock\":\"jumped\",\"start\":1772388252,\"duration\":null,\"call_wait\":12.025,"
+        "\"calling_unanswered\":null,\"echo_stop\":null}",
+        "\"clock\":\"jumped\",\"clock_jumps\":1,\"first_clock_jump\":" + stopped + ","}},
+      {"no times",
+       forms(kNone, 0, 0),
+       {"      3 calls;"},
+       {"\"clock\":null,\"start\":null,\"duration\":null,\"call_wait\":null,"
+        "\"calling_unanswered\":null,\"echo_stop\":null}",
+        "\"clock\":null,\"clock_jumps\":null,\"first_clock_jump\":null,"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& part : c.text) {
+      EXPECT_NE(c.forms[0].find(part), std::string::npos) << part << "\n" << c.forms[0];
+    }
+    for (const std::string& part : c.json) {
+      EXPECT_NE(c.forms[1].find(part), std::string::npos) << part << "\n" << c.forms[1];
+    }
+  }
+  const std::string dump_text = forms(kNone, 0, 0)[0];
+  for (const char* timed : {"UTC", "Times", "lasted", "called for", " in;"}) {
+    EXPECT_EQ(dump_text.find(timed), std::string::npos) << timed << "\n" << dump_text;
+  }
+}
+
+// Dates across leap days and centuries, and stretches of time in their two
+// largest units, as the unanswered calls of an attempt tell them.
+TEST(ReportForms, TellMomentsAndStretchesAsAPersonReadsThem) {
+  struct Case {
+    std::int64_t start, calling;  // ms
+    std::string text;
+  };
+  const Case cases[] = {
+      {946684800000, 25, "at 2000-01-01 00:00:00 UTC, lasted 25 ms; called for 25 ms unanswered"},
+      {951868799000, 2500, "at 2000-02-29 23:59:59 UTC, lasted 2.5 s; called for 2.5 s"},
+      {1709251199999, 42000, "at 2024-02-29 23:59:59 UTC, lasted 42 s;"},
+      {1735689599000, 185000, "at 2024-12-31 23:59:59 UTC, lasted 3 min 5 s;"},
+      {4102444800000, 3780000, "at 2100-01-01 00:00:00 UTC, lasted 1 h 3 min;"},
+      {4107542400000, 100800000, "at 2100-03-01 00:00:00 UTC, lasted 1 d 4 h;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Report r =
+        report_at({ppp_fixtures::padi(), ppp_fixtures::padi()}, {c.start, c.start + c.calling});
+    MessageText text;
+    print_report_text(r, nullptr, text);
+    EXPECT_NE(text.text().find("      " + c.text), std::string::npos) << text.text();
+  }
+}
+
+// Whatever seconds a file states, from the earliest to the latest int64
+// holds, the report reads and tells them without overflowing (the
+// sanitizer build tells), each leap between them a jump.
+TEST(CaptureReport, ReadsAnyTimeAFileCanState) {
+  constexpr std::int64_t kLatest = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kEarliest = std::numeric_limits<std::int64_t>::min();
+  CaptureReport report;
+  const std::int64_t seconds[] = {kLatest, 0, kEarliest, kLatest, kEarliest};
+  std::int64_t number = 0;
+  for (const std::int64_t at : seconds) {
+    const Bytes frame = ppp_fixtures::padi();
+    CaptureRecord timed = trovik::dump_record(static_cast<std::uint32_t>(frame.size()));
+    timed.has_time = true;
+    timed.seconds = at;
+    timed.nanoseconds = kNanosecondsPerSecond - 1;
+    report.record(++number, timed, frame.data());
+  }
+  const Report& r = report.finish();
+  EXPECT_EQ(r.clock, Clock::jumped);
+  EXPECT_EQ(r.clock_jumps, 4);
+  EXPECT_EQ(r.first_clock_jump, 2);
+  ASSERT_EQ(r.attempts.size(), 1U);
+  EXPECT_FALSE(r.attempts[0].duration.known);
+  MessageText text;
+  print_report_text(r, nullptr, text);
+  MessageText json;
+  print_report_json(r, json);
+  EXPECT_NE(json.text().find("\"start\":9223372036854775807.999999999,"), std::string::npos)
+      << json.text();
 }
 
 }  // namespace

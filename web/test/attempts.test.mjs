@@ -9,7 +9,8 @@
 // each row in place of its drawing, then the cause and the next step;
 // beneath, what the provider said and gave, the last attempt first; the
 // verdict after how many attempts; and a redialling router's attempts
-// left out between the first and the last ones the report keeps. The
+// left out between the first and the last ones the report keeps; where
+// the report has times, when each attempt began and how long it took. The
 // dumps are make_dump's fixtures one after the other; the page's words
 // are written here from the fixtures' packets, the causes and next steps
 // are trovik-share's report's of the same dump.
@@ -102,6 +103,35 @@ function shownAttempts(page, index) {
   }, index);
 }
 
+// Until the page reads capture files, whose records carry times, a dump's
+// report is given times on its way from the worker to the page: each
+// attempt's, by its index. Attempts 1 and 2 ended alike; 3 began before
+// the router's clock was set; during 4 the clock jumped; 5 is steady, and
+// its line stopped answering 40 minutes in.
+const timedDump = joinDumps(path.join(work, 'timed.avm'), [papRejected, papRejected, noSession, papConnected,
+  chapConnected]);
+const march2026 = 1772388252;
+const untimed = { call_wait: null, calling_unanswered: null, echo_stop: null };
+const timedAttempts = [
+  { ...untimed, clock: 'steady', start: march2026, duration: 3.5 },
+  { ...untimed, clock: 'steady', start: march2026 + 60.25, duration: 4 },
+  { ...untimed, clock: 'not_set', start: null, duration: 3.2 },
+  { ...untimed, clock: 'jumped', start: march2026 + 600, duration: null, call_wait: 0.025 },
+  { clock: 'steady', start: march2026 + 3600, duration: 2430, call_wait: 25, calling_unanswered: null, echo_stop: 2400 },
+];
+function giveTimes(timed) {
+  const setter = Object.getOwnPropertyDescriptor(Worker.prototype, 'onmessage');
+  Object.defineProperty(Worker.prototype, 'onmessage', {
+    ...setter,
+    set(handler) {
+      setter.set.call(this, (event) => {
+        event.data?.report?.attempts.forEach((a, i) => Object.assign(a, timed[i]));
+        handler(event);
+      });
+    },
+  });
+}
+
 for (const browserName of browserNames) {
   describe(`in ${browserName}`, () => {
     let browser;
@@ -126,6 +156,36 @@ for (const browserName of browserNames) {
       })));
       assert.deepEqual(shown.words, severalWords);
       assert.deepEqual(log.errors, []);
+      await page.close();
+    });
+
+    test('a capture with times: when each attempt began, how long it lasted and called, and the clock where it was not right', async () => {
+      const page = await browser.newPage();
+      const errors = [];
+      page.on('pageerror', (error) => errors.push(error.message));
+      await page.evaluateOnNewDocument(giveTimes, timedAttempts);
+      await page.goto(fileUrl());
+      await choose(page, timedDump);
+      const [converted] = await conversions(page, 1);
+      assert.equal(converted.state, 'done', converted.messages);
+      const { rows, began } = await page.evaluate((starts) => {
+        const when = new Intl.DateTimeFormat('en', { dateStyle: 'medium', timeStyle: 'medium' });
+        return {
+          rows: [...document.querySelectorAll('ol.attempt-rows > li')].map((row) => [
+            row.querySelector('.row-name').textContent, row.querySelector('.row-time')?.textContent ?? null]),
+          began: starts.map((start) => when.format(new Date(start * 1000))),
+        };
+      }, timedAttempts.map((a) => a.start ?? 0));
+      assert.ok(began.every((text, i) => timedAttempts[i].start === null || text.includes('2026')), began.join(' | '));
+      assert.deepEqual(rows, [
+        ['Attempts 1 to 2', `The first began ${began[0]}, the last ${began[1]}.`],
+        ['Attempt 3', 'Began at a time not known: the router\'s clock was not yet set. Lasted 3 seconds.'],
+        ['Attempt 4', `Began ${began[3]}. The clock jumped during it: how long it lasted is not known. ` +
+          'The router called for less than a second before an answer.'],
+        ['Attempt 5', `Began ${began[4]}. Lasted 41 minutes. The router called for 25 seconds before an answer. ` +
+          'The line stopped answering 40 minutes in.'],
+      ]);
+      assert.deepEqual(errors, []);
       await page.close();
     });
 
