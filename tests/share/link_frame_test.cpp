@@ -399,8 +399,8 @@ TEST(LinkFrame, TheCopyHidesTheLoginAndEveryAddressOnEveryLink) {
 }
 
 // A cooked capture's address of another length than Ethernet's is zeroed;
-// a record of a link type not read is not taken apart, whatever it holds.
-TEST(LinkFrame, TheCopyZeroesOtherAddressesAndLeavesUnreadLinksAlone) {
+// a record of a link type not read keeps its lengths alone.
+TEST(LinkFrame, TheCopyZeroesOtherAddressesAndKeepsOnlyTheLengthsOfUnreadLinks) {
   Bytes sll = capture_builder::wrapped(kPap, Wrap::sll);
   sll[5] = 8;
   const Frames sent = copy_of(kLinkTypeLinuxSll, {sll});
@@ -408,9 +408,11 @@ TEST(LinkFrame, TheCopyZeroesOtherAddressesAndLeavesUnreadLinksAlone) {
   EXPECT_EQ(dump_builder::slice(sent[0], 6, 8), Bytes(8, 0));
   EXPECT_FALSE(contains(sent[0], dump_builder::bytes_of("pw")));
 
+  // Of a link not read, nothing tells which bytes are the user's: the copy
+  // keeps the record's lengths alone.
   const Frames unread = copy_of(147, {kPap});
   ASSERT_EQ(unread.size(), 1U);
-  EXPECT_EQ(unread[0], kPap);
+  EXPECT_TRUE(unread[0].empty());
 }
 
 // Every record of every fixture on every link, cut short at every length:
