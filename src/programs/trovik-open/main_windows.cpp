@@ -6,8 +6,9 @@
 // dump and no command line, and perhaps no Wireshark. Each dump becomes its
 // capture beside it, the user reads the outcome in their display language,
 // and the capture opens in their program for captures, or, with none, its
-// folder opens with it selected. A window program, so that no console
-// comes up; trovik.exe stays the command-line tool.
+// folder opens with it selected. A capture file (pcap or pcapng) gets only
+// its copy to send beside it, and the outcome. A window program, so that no
+// console comes up; trovik.exe stays the command-line tool.
 #include <windows.h>
 // after windows.h, which they need
 #include <knownfolders.h>
