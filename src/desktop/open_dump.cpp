@@ -11,9 +11,9 @@
 #include "common/messages.hpp"
 #include "common/record_consumer.hpp"
 #include "common/stream.hpp"
-#include "convert/conversion.hpp"
 #include "share/capture_report.hpp"
 #include "share/share_copy.hpp"
+#include "share/share_run.hpp"
 
 namespace trovik {
 
@@ -74,39 +74,42 @@ struct Run {
 Run run(const std::string& dump, const Claim* capture, const Claim& copy, CaptureReport& report,
         MessageSink& messages, Outcome& outcome) {
   Run done;
-  FileInputStream in;
-  if (!in.open(dump.c_str())) {
+  FileInputStream file;
+  if (!file.open(dump.c_str())) {
     messages.print("Could not open '%s'!\n", dump.c_str());
     outcome.troubles.push_back({Trouble::not_opened, dump});
     return done;
   }
   done.dump_read = true;
+  ShareInput in(file);
   FileOutputStream capture_file;
   // A stream with no state of its own, which cppcheck takes for unset.
   // cppcheck-suppress unassignedVariable
   DiscardingOutputStream no_capture;
   OutputStream* capture_out = &no_capture;
   if (capture != nullptr) {
-    if (!open_claimed(capture_file, *capture, in.id(), messages, outcome.troubles)) {
+    if (!open_claimed(capture_file, *capture, file.id(), messages, outcome.troubles)) {
       in.close();
       return done;
     }
     capture_out = &capture_file;
   }
   FileOutputStream copy_file;
-  if (!open_claimed(copy_file, copy, in.id(), messages, outcome.troubles)) {
+  if (!open_claimed(copy_file, copy, file.id(), messages, outcome.troubles)) {
     in.close();
     if (capture != nullptr) capture_file.close();
     return done;
   }
-  ShareCopy share(copy_file, false);
+  ShareCopy share(copy_file, false, false, in.format());
   DamagedPackets damaged(outcome);
   ConsumerPair both(share, damaged);
   ConsumerPair consumers(report, both);
   const std::string& written = capture != nullptr ? capture->path : copy.path;
+  ShareOutcome shared;
   done.status =
-      convert(in, *capture_out, dump.c_str(), written.c_str(), messages, done.counts, &consumers);
-  const bool read_failed = in.error();
+      run_share(in, *capture_out, dump.c_str(), written.c_str(), messages, consumers, shared);
+  done.counts = shared.counts;
+  const bool read_failed = shared.read_failed;
   if (read_failed) outcome.troubles.push_back({Trouble::not_read, dump});
   // Whatever else failed in the conversion was the capture's writing.
   if (done.status != kExitSuccess && !read_failed && capture != nullptr) {
@@ -125,19 +128,18 @@ Run run(const std::string& dump, const Claim* capture, const Claim& copy, Captur
 std::string file_name(const std::string& path) { return dump_path(path, kPathSeparators).name; }
 
 // The format of the file at path, from its first bytes, as trovik-share
-// knows it; neither where it cannot be read, which the dump's run then says.
-CaptureFormat file_format(const std::string& path) {
-  FileInputStream in;
-  if (!in.open(path.c_str())) return CaptureFormat::neither;
-  std::uint8_t first[kFormatMagicSize] = {};
-  const std::size_t got = in.read(first, sizeof first);
-  in.close();
-  return format_of(first, got);
+// knows it; a dump where it cannot be read, which the dump's run then says.
+InputFormat file_format(const std::string& path) {
+  FileInputStream file;
+  if (!file.open(path.c_str())) return InputFormat::dump;
+  const ShareInput in(file);
+  file.close();
+  return in.format();
 }
 
 // A capture file opened with trovik: no conversion, only its copy to send
 // beside it, named as a dump's but for its own ending, and the outcome.
-bool open_capture(const std::string& file, const DumpPath& where, CaptureFormat format,
+bool open_capture(const std::string& file, const DumpPath& where, InputFormat format,
                   Folder& folder, Desktop& desktop, const Catalog& catalog) {
   Outcome outcome;
   outcome.name = where.name;
@@ -233,9 +235,9 @@ std::string numbered(const std::string& base, int number, const std::string& end
   return base + " (" + std::to_string(number) + ")" + ending;
 }
 
-std::string copy_ending(const DumpPath& path, CaptureFormat format) {
+std::string copy_ending(const DumpPath& path, InputFormat format) {
   if (!path.ending.empty()) return path.ending;
-  return format == CaptureFormat::pcapng ? kPcapngEnding : kCaptureEnding;
+  return format == InputFormat::pcapng ? kPcapngEnding : kCaptureEnding;
 }
 
 Claim claim(Folder& folder, const std::string& base, const std::string& ending) {
@@ -269,8 +271,8 @@ std::string reuse(Folder& folder, const std::string& base, int number, const std
 
 bool open_dump(const std::string& dump, Folder& folder, Desktop& desktop, const Catalog& catalog) {
   const DumpPath where = dump_path(dump, kPathSeparators);
-  const CaptureFormat format = file_format(dump);
-  if (format != CaptureFormat::neither) {
+  const InputFormat format = file_format(dump);
+  if (format != InputFormat::dump) {
     return open_capture(dump, where, format, folder, desktop, catalog);
   }
   Outcome outcome;

@@ -16,7 +16,7 @@
 
 #include <string>
 
-#include "captures/capture_file.hpp"
+#include "common/capture_structure.hpp"
 #include "desktop/open_texts.hpp"
 #include "platform/file_stream.hpp"
 
@@ -105,7 +105,7 @@ std::string reuse(Folder& folder, const std::string& base, int number, const std
 
 // The ending of a capture file's copy: the file's own, or where its name
 // has none, its format's.
-std::string copy_ending(const DumpPath& path, CaptureFormat format);
+std::string copy_ending(const DumpPath& path, InputFormat format);
 
 // Converts `dump` beside itself, tells the user, and opens the capture; of
 // a capture file, writes the copy to send beside it and tells the user.

@@ -25,6 +25,7 @@
 #include "share/capture_report.hpp"
 #include "share/report_format.hpp"
 #include "share/share_copy.hpp"
+#include "share/share_run.hpp"
 #include "temporary_folder.hpp"
 
 namespace trovik {
@@ -82,16 +83,16 @@ TEST(Numbered, FirstPlainThenNumberedFromTwo) {
 TEST(CopyEnding, IsTheFilesOwnElseItsFormats) {
   const struct {
     const char* file;
-    CaptureFormat format;
+    InputFormat format;
     const char* ending;
   } cases[] = {
-      {"/d/router.eth", CaptureFormat::pcap, ".eth"},
-      {"/d/line.pcapng", CaptureFormat::pcapng, ".pcapng"},
+      {"/d/router.eth", InputFormat::pcap, ".eth"},
+      {"/d/line.pcapng", InputFormat::pcapng, ".pcapng"},
       // Named as pcap, though it is pcapng: the name stays the user's.
-      {"/d/line.pcap", CaptureFormat::pcapng, ".pcap"},
-      {"/d/capture", CaptureFormat::pcap, ".pcap"},
-      {"/d/capture", CaptureFormat::pcapng, ".pcapng"},
-      {"/d/.cap", CaptureFormat::pcap, ".pcap"},
+      {"/d/line.pcap", InputFormat::pcapng, ".pcap"},
+      {"/d/capture", InputFormat::pcap, ".pcap"},
+      {"/d/capture", InputFormat::pcapng, ".pcapng"},
+      {"/d/.cap", InputFormat::pcap, ".pcap"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(copy_ending(dump_path(c.file, "/"), c.format), c.ending) << c.file;
@@ -675,15 +676,16 @@ std::string paragraph(const std::string& text, std::size_t n) {
 
 // The copy to send as `trovik-share file copy` writes it, with no capture.
 Bytes shared_copy(const Bytes& file) {
-  MemoryInputStream in(file);
+  MemoryInputStream bytes(file);
+  ShareInput in(bytes);
   DiscardingOutputStream no_capture;
   MemoryOutputStream copy_out;
   CaptureReport report;
-  ShareCopy share(copy_out, false);
+  ShareCopy share(copy_out, false, false, in.format());
   ConsumerPair consumers(report, share);
   MessageText messages;
-  PacketCounts counts;
-  convert(in, no_capture, "in", "out", messages, counts, &consumers);
+  ShareOutcome outcome;
+  run_share(in, no_capture, "in", "out", messages, consumers, outcome);
   copy_out.close();
   return copy_out.bytes();
 }
