@@ -10,7 +10,16 @@
 // its copy to send beside it, and the outcome. A window program, so that no
 // console comes up; trovik.exe stays the command-line tool.
 #include <windows.h>
-// after windows.h, which they need
+
+// trovik's own headers before objbase.h, which makes `interface` a macro
+// that a record's field of that name would meet; windows.h, lean
+// (WIN32_LEAN_AND_MEAN), includes no objbase.h.
+#include "convert/conversion.hpp"
+#include "desktop/open_dump.hpp"
+#include "desktop/open_texts.hpp"
+#include "platform/console.hpp"
+#include "platform/utf8.hpp"
+// after windows.h, which they need, and after trovik's own
 #include <knownfolders.h>
 #include <objbase.h>
 #include <shellapi.h>
@@ -20,12 +29,6 @@
 #include <cwchar>
 #include <string>
 #include <vector>
-
-#include "convert/conversion.hpp"
-#include "desktop/open_dump.hpp"
-#include "desktop/open_texts.hpp"
-#include "platform/console.hpp"
-#include "platform/utf8.hpp"
 
 namespace {
 
