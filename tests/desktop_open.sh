@@ -464,5 +464,6 @@ echo "the desktop opened '$name' in Wireshark, Open With > trovik its capture an
   "a PAP dial-in's; dialogs told each outcome in English and ${locales[*]}$([ "$catalogue" = yes ] || echo ' (all English, without gettext)'), a login rejected twice by its last attempt after both," \
   "where the files are, what opens the capture and which file to send, Wireshark where nothing opens captures;" \
   "an application killed after it started told nothing false, one that could not start was told, kdialog spoke on KDE;" \
+  "capture files (pcap as *.eth, pcapng) got only trovik-share's copy to send, their double-click staying as it was;" \
   "the menu entry opened the page in French," \
   "and a dump shows the $icon icon"

@@ -489,5 +489,5 @@ for other in wireshark-capture-file other.program; do
   fi
 done
 echo "trovik-open converts from Open with in English and French, says each outcome as po/ has it," \
-  "opens the capture or its folder, leaves nothing of a file that is no dump;" \
+  "opens the capture or its folder, leaves nothing of a file that is no dump, gives a capture file only its copy;" \
   "the install gives it dumps only where no program has them, and the uninstall takes back its own"
