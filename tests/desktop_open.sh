@@ -380,6 +380,7 @@ cp "$work/login.pcap" "$at/router.eth"
 cp "$work/login.pcapng" "$at/line.pcapng"
 cause=$(trovik-share --json "$work/login.avm" "$work/cause.pcap" 2>/dev/null | grep -o '"cause":"[^"]*"' | head -n 1)
 cause=${cause#'"cause":"'}
+cause=${cause%'"'}
 given_before=$(wc -l <"$work/captures")
 for file in router.eth line.pcapng; do
   : >"$work/zenity"
