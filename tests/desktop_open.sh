@@ -26,7 +26,12 @@
 # dialog is wholly English, whatever the locale. With no application for captures the dialog
 # names Wireshark and where it comes from; one that starts and is killed
 # later is no failure to tell, one that cannot start is; on KDE kdialog
-# speaks where zenity is there too. The menu entry alone opens
+# speaks where zenity is there too. Capture files (pcap, a router's
+# *.eth, pcapng) are offered trovik too, their double-click staying the
+# user's application's, or Wireshark's; opened with trovik, each gets only
+# its copy to send, trovik-share's, under its own ending, and the dialog
+# says it is a capture already, and what it shows as the dump of the same
+# frames would. The menu entry alone opens
 # the page, in the desktop's language. Those applications and the dialog are stand-ins that note
 # what they were given. The dump's icon is one the installed theme holds. Run
 # under xvfb-run as a normal user, with trovik's package installed, on a
@@ -75,21 +80,31 @@ standin zenity
 export PATH=$work/bin:$PATH
 printf '[Default Applications]\ntext/html=browser.desktop\napplication/vnd.tcpdump.pcap=captures.desktop\n' \
   >"$HOME/.config/mimeapps.list"
-# The double-click's application for dumps is $1, by GLib's reckoning (which
-# pcmanfm, Nautilus, Thunar and Nemo follow) and xdg-mime's, and "Open With"
-# lists trovik among the applications for dumps; $2 says when.
+# The double-click's application for dumps (or files of type $3) is $1, by
+# GLib's reckoning (which pcmanfm, Nautilus, Thunar and Nemo follow) and
+# xdg-mime's, and "Open With" lists trovik among the applications for
+# them; $2 says when.
 type=$(xdg-mime query filetype "$dump")
 double_click_is() {
-  local listing gio_default
+  local listing gio_default of=${3:-$type}
   # gio's own words, in English whatever language the test runs in.
-  listing=$(LC_ALL=C.UTF-8 LANGUAGE='' gio mime "$type")
+  listing=$(LC_ALL=C.UTF-8 LANGUAGE='' gio mime "$of")
   gio_default=$(sed -n 's/^Default application for .*: //p' <<<"$listing")
-  [ "$gio_default" = "$1" ] || fail "$2, GLib opens a dump with '$gio_default'"
-  [ "$(xdg-mime query default "$type")" = "$1" ] || fail "$2, xdg-mime opens a dump with '$(xdg-mime query default "$type")'"
+  [ "$gio_default" = "$1" ] || fail "$2, GLib opens $of with '$gio_default'"
+  [ "$(xdg-mime query default "$of")" = "$1" ] || fail "$2, xdg-mime opens $of with '$(xdg-mime query default "$of")'"
   sed -n '/^Recommended applications:/,$p' <<<"$listing" | grep -qx $'\ttrovik.desktop' ||
-    fail "$2, trovik is not among the applications recommended for dumps: $listing"
+    fail "$2, trovik is not among the applications recommended for $of: $listing"
 }
 double_click_is trovik-wireshark.desktop "before trovik was used"
+# Capture files: "Open With" offers trovik for pcap and pcapng too, and
+# their double-click stays the user's application for pcap, and Wireshark's
+# for pcapng, where the user chose none. A router's *.eth is pcap.
+pcapng=application/x-pcapng
+double_click_is captures.desktop "before trovik was used" application/vnd.tcpdump.pcap
+double_click_is org.wireshark.Wireshark.desktop "before trovik was used" $pcapng
+echo 'not a capture: known by its name' >"$work/router.eth"
+[ "$(xdg-mime query filetype "$work/router.eth")" = application/vnd.tcpdump.pcap ] ||
+  fail "the desktop takes a router's *.eth for $(xdg-mime query filetype "$work/router.eth")"
 # Waits until the stand-in $1 has been given $2 exactly $3 times in all.
 given() {
   for _ in $(seq 1 60); do
@@ -115,7 +130,7 @@ capture="$dir/${name%.*}.pcap"
 copy="$dir/${name%.*}-to-send.pcap"
 # As a file manager records the application chosen in "Open With", in the
 # user's mimeapps.list, as GLib writes it.
-printf '[Added Associations]\n%s=trovik.desktop;\n' "$type" >>"$HOME/.config/mimeapps.list"
+printf '[Added Associations]\n%s=trovik.desktop;\n%s=trovik.desktop;\n' "$type" $pcapng >>"$HOME/.config/mimeapps.list"
 launch "$dump"
 given captures "$capture" 1 "Open With > trovik did not open the dump's capture"
 double_click_is trovik-wireshark.desktop "once trovik was used"
@@ -182,6 +197,7 @@ pap_login() { packet $server $router 8864 00 "$1" 'c023 01 01 0011 05 616c696365
 launch "$work/login.avm"
 given captures "$work/login.pcap" 1 "Open With > trovik did not open the login's capture"
 converted "$work/login.avm" "$work/login.pcap" "$work/login-to-send.pcap"
+editcap -F pcapng "$work/login.pcap" "$work/login.pcapng"
 grep -q 'alice\|secret\|my own data' "$work/login-to-send.pcap" && fail "the copy to send holds the login or the user's data"
 
 # What the user reads of each outcome, in the desktop's language: the
@@ -252,6 +268,7 @@ english_words+='| is converted into | packets? converted|of them damaged|are in 
 english_words+='|your program for capture files|To send the capture|is not an AVM capture dump'
 english_words+='|cannot write in the folder|could not be (opened|converted)|holds your login|Your user name'
 english_words+='|in plain text|own traffic|attempts?\.|Open the folder|in English, are in|was damaged'
+english_words+='|is a capture file already|needs no converting|The copy to send is in'
 no_run_lines() {
   local words="Garbage input|DSL packets found|Could not open '|Error while|^Done"
   [ "$foreign" = no ] || words=$english_words
@@ -320,6 +337,22 @@ for LANG in C.UTF-8 "${locales[@]}"; do
       verdict="$(say "The provider's server refused the login.")" n=2)" \
     "$(say "Check the user name and the password against your provider's login data, character for character, with any prefix or suffix it asks for.")" \
     "$(say '{capture} holds your login.' capture=retry.pcap)"
+  # A capture file, the PAP dial-in's capture saved again as pcapng, as
+  # Wireshark saves it: said to be one, with its login and the copy to send
+  # beside it under its own ending; nothing converted, nothing opened.
+  cp "$work/login.pcapng" "$at/line.pcapng"
+  outcome line.pcapng no "--warning --title=trovik $button --text=$(say \
+    '{name} is a capture file already: it needs no converting, and opens in {application}, your program for capture files.' \
+    name=line.pcapng application=Wireshark)" \
+    "$(say '{capture} holds your login.' capture=line.pcapng)" "- $(say 'Your user name')" \
+    "$(say 'To send the capture to someone, send {copy} instead: it leaves these out.' copy="line-$suffix.pcapng")" \
+    "$(say 'The copy to send is in the folder {folder}.' folder="$at")"
+  for made in "$at"/line*; do
+    case ${made##*/} in
+      line.pcapng | "line-$suffix.pcapng") ;;
+      *) fail "$LANG: a capture file left other files than its copy to send: $(ls "$at")" ;;
+    esac
+  done
   if [ -e "$at/notes.pcap" ] || [ -e "$at/notes-to-send.pcap" ]; then
     fail "$LANG: a file with no packet left a capture behind"
   fi
@@ -338,6 +371,37 @@ launcher_done() {
   done
   fail "$1: the launcher did not end"
 }
+# Capture files opened with trovik, in pcap as a newer router saves it
+# under *.eth, and in pcapng: the copy to send is trovik-share's, under the
+# file's own ending, a second opening gives no second copy, the dialog says
+# what the dump of the same frames says, nothing is opened, and the
+# double-click stays as it was.
+cp "$work/login.pcap" "$at/router.eth"
+cp "$work/login.pcapng" "$at/line.pcapng"
+cause=$(trovik-share --json "$work/login.avm" "$work/cause.pcap" 2>/dev/null | grep -o '"cause":"[^"]*"' | head -n 1)
+cause=${cause#'"cause":"'}
+cause=${cause%'"'}
+given_before=$(wc -l <"$work/captures")
+for file in router.eth line.pcapng; do
+  : >"$work/zenity"
+  for times in 1 2; do
+    launch "$at/$file"
+    given zenity "$cause" "$times" "$file: the dialog did not say what the dump of its frames says ('$cause')"
+    launcher_done "with $file"
+  done
+  copy=${file%.*}-to-send.${file##*.}
+  trovik-share "$at/$file" "$work/expected-copy" >/dev/null 2>&1
+  cmp -s "$at/$copy" "$work/expected-copy" || fail "$file: the copy to send is not trovik-share's: $(ls "$at")"
+  [ ! -e "$at/${file%.*}-to-send (2).${file##*.}" ] || fail "$file opened again gave a second copy to send"
+  ! grep -q 'alice\|secret\|my own data' "$at/$copy" || fail "$file: the copy to send holds the login or the user's data"
+  [ "$file" != router.eth ] || grep -qF -- "--text=$(say \
+    '{name} is a capture file already: it needs no converting, and opens in {application}, your program for capture files.' \
+    name=router.eth application=captures)" "$work/zenity" || fail "router.eth was not said to be a capture file: $(cat "$work/zenity")"
+done
+[ "$(wc -l <"$work/captures")" = "$given_before" ] || fail "a capture file was opened: $(tail -n 1 "$work/captures")"
+! compgen -G "$at/*.pcap" >/dev/null || fail "a capture file was converted: $(ls "$at")"
+double_click_is captures.desktop "once trovik was used on a capture" application/vnd.tcpdump.pcap
+double_click_is org.wireshark.Wireshark.desktop "once trovik was used on a capture" $pcapng
 # No application for capture files: the dialog names Wireshark and where it
 # comes from, and nothing is opened.
 mv "$HOME/.config/mimeapps.list" "$work/mimeapps.list"
@@ -401,5 +465,6 @@ echo "the desktop opened '$name' in Wireshark, Open With > trovik its capture an
   "a PAP dial-in's; dialogs told each outcome in English and ${locales[*]}$([ "$catalogue" = yes ] || echo ' (all English, without gettext)'), a login rejected twice by its last attempt after both," \
   "where the files are, what opens the capture and which file to send, Wireshark where nothing opens captures;" \
   "an application killed after it started told nothing false, one that could not start was told, kdialog spoke on KDE;" \
+  "capture files (pcap as *.eth, pcapng) got only trovik-share's copy to send, their double-click staying as it was;" \
   "the menu entry opened the page in French," \
   "and a dump shows the $icon icon"

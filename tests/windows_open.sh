@@ -22,6 +22,11 @@
 # in its log; the copy to send is named with po/'s word. The install
 # makes trovik the program for dumps only where none is set, Wireshark's
 # included, and the uninstall takes back trovik's registration alone.
+# Capture files (.pcap, .pcapng, .eth, .cap) list trovik in Open with
+# through a ProgID of its own, their default never taken: a pcap named as
+# newer routers name it and a pcapng each get only their copy to send,
+# trovik-share.exe's, under their own ending, and the window says they are
+# captures already, what opens them and what they show; nothing opens.
 # Run under xvfb-run.
 #
 #   windows_open.sh BUILD_DIR SOURCE_DIR OPEN_STANDIN WINDOW_TEXT
@@ -65,6 +70,8 @@ reg_value() {
 has_key() { wine reg query "$1" >/dev/null 2>&1; }
 classes='HKCU\Software\Classes'
 progid=trovik.dump
+capture_progid=trovik.capture
+capture_endings=(.pcap .pcapng .eth .cap)
 # Wine reads associations under HKLM alone: what the installer registered
 # for the user is copied there, as Windows would read it through HKCR.
 to_machine() {
@@ -125,12 +132,12 @@ trovik_lines() {
     tail -n +4
 }
 
-# Runs the command the installer registered for trovik's ProgID on DUMP,
-# reads the window it shows into $work/window, presses OK, and waits for
-# the program: its status in $status.
+# Runs the command the installer registered for trovik's ProgID (or the
+# ProgID $2) on DUMP, reads the window it shows into $work/window, presses
+# OK, and waits for the program: its status in $status.
 open_with() {
   local command program
-  command=$(reg_value "$classes\\$progid\\shell\\open\\command")
+  command=$(reg_value "$classes\\${2:-$progid}\\shell\\open\\command")
   program=$(sed -n 's/^"\([^"]*\)" "%1"$/\1/p' <<<"$command")
   [ -n "$program" ] || fail "trovik's ProgID opens with: $command"
   wine "$program" "$(winepath -w "$1")" </dev/null >/dev/null 2>&1 &
@@ -275,8 +282,17 @@ for language in en fr; do
 $progid||$type_name
 $progid|FriendlyTypeName|$type_name
 $progid\\shell\\open|FriendlyAppName|$app_name
+$capture_progid\\shell\\open|FriendlyAppName|$app_name
 Applications\\trovik-open.exe|FriendlyAppName|$app_name
 NAMES
+  # Capture files list trovik in Open with, and their default stays unset.
+  for ending in "${capture_endings[@]}"; do
+    win reg query "$classes\\$ending\\OpenWithProgids" | grep -q "$capture_progid" ||
+      fail "$language: trovik is not in $ending's Open with"
+    [ -z "$(reg_value "$classes\\$ending")" ] || fail "$language: the install gave $ending to $(reg_value "$classes\\$ending")"
+    win reg query "$classes\\Applications\\trovik-open.exe\\SupportedTypes" | grep -q "^ *$ending " ||
+      fail "$language: trovik-open is not listed for $ending"
+  done
   # A dump shows a dump's icon, which the installed trovik-open.exe carries
   # beside its own, named by its id (a negative number) as the shell takes
   # it. (wrestool pads the icon it extracts with zeros.)
@@ -376,6 +392,30 @@ NAMES
   wait_for_file "$wireshark/args.txt" && [ "$(tr -d '\r' <"$wireshark/args.txt")" = "$(winepath -w "$dumps/example.pcap")" ] ||
     fail "$language: opened again, Wireshark got $(cat "$wireshark/args.txt" 2>/dev/null)"
 
+  # Capture files, beside Wireshark's default for .pcap, which stays: a pcap
+  # as newer routers name it and a pcapng, each given only its copy to
+  # send, and nothing opened.
+  cp "$dumps/example.pcap" "$dumps/router.eth"
+  editcap -F pcapng "$dumps/example.pcap" "$dumps/line.pcapng"
+  for file in router.eth line.pcapng; do
+    rm -f "$wireshark/args.txt"
+    before=$(ls "$dumps")
+    copy=${file%.*}-$suffix.${file##*.}
+    open_with "$dumps/$file" "$capture_progid"
+    [ "$status" -eq 0 ] || fail "$language, $file: trovik-open exited with $status"
+    [ "$(ls "$dumps")" = "$(printf '%s\n%s' "$before" "$copy" | sort)" ] ||
+      fail "$language, $file: other files than its copy to send were made: $(ls "$dumps")"
+    (cd "$work" && win "$build/trovik-share.exe" "$(winepath -w "$dumps/$file")" "$(winepath -w "$work/expected-copy")" >/dev/null)
+    cmp -s "$dumps/$copy" "$work/expected-copy" || fail "$language, $file: the copy to send is not trovik-share.exe's"
+    expect_window "$(fill "$(po_text "$language" \
+      '{name} is a capture file already: it needs no converting, and opens in {application}, your program for capture files.')" \
+      name "$file" application Wireshark)"$'\n\n'"$(shows "$(json_report "$dumps/$file")")"$'\n\n'"$(fill "$(po_text \
+      "$language" 'The copy to send is in the folder {folder}.')" folder "$(winepath -w "$dumps")")"$'\n'"$(fill \
+      "$(po_text "$language" 'To send the capture to someone, send {copy}.')" copy "$copy")" "$file, a capture file"
+    [ ! -e "$wireshark/args.txt" ] || fail "$language, $file: a capture file started Wireshark"
+  done
+  [ "$(reg_value 'HKLM\Software\Classes\.pcap')" = wireshark-capture-file ] || fail "$language: .pcap's default changed"
+
   # A file that is no dump: said so, and nothing left behind.
   printf 'a shopping list\r\n' >"$dumps/notes.avm"
   before=$(ls "$dumps")
@@ -409,8 +449,11 @@ $(log_line)")" "a dump in a read-only folder"
   machine_clear
   wine "$programs/uninstall.exe" /S </dev/null >/dev/null 2>&1
   wineserver -w
-  ! has_key "$classes\\$progid" && ! has_key "$classes\\Applications\\trovik-open.exe" && ! has_key "$classes\\.avm" ||
-    fail "$language: the uninstall left trovik's registration"
+  ! has_key "$classes\\$progid" && ! has_key "$classes\\Applications\\trovik-open.exe" && ! has_key "$classes\\.avm" &&
+    ! has_key "$classes\\$capture_progid" || fail "$language: the uninstall left trovik's registration"
+  for ending in "${capture_endings[@]}"; do
+    ! has_key "$classes\\$ending" || fail "$language: the uninstall left the $ending key: $(win reg query "$classes\\$ending" /s)"
+  done
   [ "$(reg_value 'HKLM\Software\Classes\.pcap')" = wireshark-capture-file ] || fail "$language: the uninstall changed .pcap"
   wineserver -k
 done
@@ -420,12 +463,16 @@ done
 # default stays theirs, before and after the uninstall.
 for other in wireshark-capture-file other.program; do
   if [ "$other" = other.program ]; then
-    wine reg add "$classes\\.avm" /ve /d other.program /f >/dev/null 2>&1
-    wine reg add "$classes\\.avm\\OpenWithProgids" /v other.program /d "" /f >/dev/null 2>&1
+    for ending in .avm .pcapng; do
+      wine reg add "$classes\\$ending" /ve /d other.program /f >/dev/null 2>&1
+      wine reg add "$classes\\$ending\\OpenWithProgids" /v other.program /d "" /f >/dev/null 2>&1
+    done
   fi
   wine "$installer" /S </dev/null >/dev/null 2>&1
   wineserver -w
   [ "$(reg_value "$classes\\.avm")" = "$other" ] || fail "with $other there, .avm opens with $(reg_value "$classes\\.avm")"
+  [ "$other" != other.program ] || [ "$(reg_value "$classes\\.pcapng")" = other.program ] ||
+    fail "with $other there, .pcapng opens with $(reg_value "$classes\\.pcapng")"
   win reg query "$classes\\.avm\\OpenWithProgids" | grep -q "$progid" || fail "with $other there, trovik is not in Open with"
   wine "$programs/uninstall.exe" /S </dev/null >/dev/null 2>&1
   wineserver -w
@@ -435,8 +482,12 @@ for other in wireshark-capture-file other.program; do
       win reg query "$classes\\.avm\\OpenWithProgids" | grep -q other.program &&
       ! win reg query "$classes\\.avm\\OpenWithProgids" | grep -q "$progid" ||
       fail "the uninstall changed the user's own .avm key"
+    [ "$(reg_value "$classes\\.pcapng")" = other.program ] &&
+      win reg query "$classes\\.pcapng\\OpenWithProgids" | grep -q other.program &&
+      ! win reg query "$classes\\.pcapng\\OpenWithProgids" | grep -q "$capture_progid" ||
+      fail "the uninstall changed the user's own .pcapng key"
   fi
 done
 echo "trovik-open converts from Open with in English and French, says each outcome as po/ has it," \
-  "opens the capture or its folder, leaves nothing of a file that is no dump;" \
+  "opens the capture or its folder, leaves nothing of a file that is no dump, gives a capture file only its copy;" \
   "the install gives it dumps only where no program has them, and the uninstall takes back its own"

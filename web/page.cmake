@@ -26,7 +26,7 @@ target_link_options(trovik_worker PRIVATE
   -sENVIRONMENT=worker -sMODULARIZE -sEXPORT_NAME=createTrovik
   -sFILESYSTEM=0 -sDYNAMIC_EXECUTION=0
   -sINITIAL_MEMORY=${TROVIK_WASM_MEMORY} -sALLOW_MEMORY_GROWTH=0 -sTOTAL_STACK=1048576
-  -sEXPORTED_FUNCTIONS=_trovik_convert,_trovik_packets_found,_trovik_packets_lost,_trovik_copy_complete,_trovik_copy_held_back -sEXPORTED_RUNTIME_METHODS=ccall
+  -sEXPORTED_FUNCTIONS=_trovik_convert,_trovik_packets_found,_trovik_packets_lost,_trovik_copy_complete,_trovik_copy_held_back,_trovik_input_format -sEXPORTED_RUNTIME_METHODS=ccall
   -sASYNCIFY -sASYNCIFY_IMPORTS=trovik_host_read,trovik_host_write,trovik_host_close,trovik_host_copy_write,trovik_host_copy_close
   --js-library ${PROJECT_SOURCE_DIR}/web/host_library.js)
 set_property(TARGET trovik_worker APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/host_library.js)

@@ -67,6 +67,9 @@
     converting: (read, size) => _('Converting: {read} of {size}', { read, size }),
     // TRANSLATORS: the state of one dump's conversion once it has finished.
     converted: () => C_('state', 'Converted'),
+    // TRANSLATORS: the state of a pcap or pcapng file given to the page,
+    // which needs no converting: its report and copy to send are made.
+    captureRead: () => C_('state', 'Read'),
     failed: () => C_('state', 'Failed: the capture file is incomplete'),
     failedNothing: () => C_('state', 'Failed: no capture file could be saved'),
     crashed: () => C_('state', 'Failed: the conversion could not run'),
@@ -107,7 +110,7 @@
     announceWaiting: (name) => _('{name} needs a place to save its copy to send', { name }),
     licence: () => _('trovik is free software under the MIT licence. Licence and notices'),
     // TRANSLATORS: {format} is "pcap" or "pcapng".
-    captureFile: (format) => _('This file looks like a capture file ({format}) already: Wireshark opens it as it is, without trovik.', { format }),
+    captureFile: (format) => _('This file is a capture file ({format}) already, which needs no converting: Wireshark opens it as it is. What it shows and its copy to send are below.', { format }),
     // What the capture shows, in one sentence: the router's calls to its
     // provider (PPPoE discovery), the login and the connection (PPP).
     // TRANSLATORS: {n} is how many times the router called in vain.
@@ -390,15 +393,39 @@
   }
 
   // A capture file, which routers now save instead of a dump, begins with
-  // its format's magic number; a dump's first bytes are its header, which
-  // nothing here examines. Either way the conversion runs as trovik runs.
+  // its format's magic number, a pcapng file with its byte-order magic eight
+  // bytes in too (its first four bytes start many a text file); a dump's
+  // first bytes are its header, which nothing here examines. The run knows
+  // the format the same way: a capture file gets only its report and copy
+  // to send, in its own format, a dump is converted as trovik converts it.
   const captureMagics = {
     a1b2c3d4: 'pcap', d4c3b2a1: 'pcap', a1b23c4d: 'pcap', '4d3cb2a1': 'pcap', '0a0d0d0a': 'pcapng',
   };
+  const pcapngOrders = ['1a2b3c4d', '4d3c2b1a'];
   async function captureFormat(file) {
-    const bytes = new Uint8Array(await file.slice(0, 4).arrayBuffer());
+    const bytes = new Uint8Array(await file.slice(0, 12).arrayBuffer());
     const hex = Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');
-    return captureMagics[hex] ?? null;
+    const format = captureMagics[hex.slice(0, 8)] ?? null;
+    if (format !== 'pcapng' || bytes.length < 12) return format;
+    return pcapngOrders.includes(hex.slice(16, 24)) ? format : null;
+  }
+
+  // A capture file's copy to send keeps its own ending, 'router-to-send.eth';
+  // its format's where its name has none.
+  function copyName(c) {
+    const name = c.file.name;
+    if (!c.captureFormat) return captureName(name, false, true);
+    const dot = name.lastIndexOf('.');
+    const stem = dot > 0 ? name.slice(0, dot) : name;
+    return `${stem}-${t('toSendName')}${dot > 0 ? name.slice(dot) : `.${c.captureFormat}`}`;
+  }
+
+  // What a dialog to save the copy to send offers, by its name's ending.
+  function copyTypes(c) {
+    const name = copyName(c);
+    const ending = name.slice(name.lastIndexOf('.'));
+    const type = c.captureFormat === 'pcapng' ? 'application/x-pcapng' : 'application/vnd.tcpdump.pcap';
+    return [{ description: c.captureFormat ?? 'pcap', accept: { [type]: [ending] } }];
   }
 
   // 'capture.avm' gives 'capture.pcap'; a name with no extension gains one.
@@ -490,7 +517,7 @@
     const states = {
       waiting: () => t('waiting'),
       converting: () => t('converting', formatBytes(c.read), formatBytes(file.size)),
-      done: () => t('converted'),
+      done: () => (c.captureFormat ? t('captureRead') : t('converted')),
       failed: () => (c.url || c.savedName ? t('failed') : t('failedNothing')),
       crashed: () => t('crashed'),
       cancelled: () => t('cancelled'),
@@ -527,7 +554,7 @@
     const saved = element.querySelector('.saved');
     const link = element.querySelector('.download');
     // Then the exact capture, into a second file picked.
-    const secondPick = c.picks && c.state === 'done';
+    const secondPick = c.picks && c.state === 'done' && !c.captureFormat;
     const saveExact = element.querySelector('.save-exact');
     saveExact.hidden = !secondPick || c.exacting;
     saveExact.textContent = t('saveExact');
@@ -555,10 +582,11 @@
   function renderReport(c) {
     const { element, file } = c;
     const r = c.state === 'done' ? c.report : null;
-    const offered = r !== null && (holdsAny(r) || c.picks);
+    // A capture file's copy is what the page made of it: always offered.
+    const offered = r !== null && (holdsAny(r) || c.picks || Boolean(c.captureFormat));
     element.querySelector('.report').hidden = !r;
     element.querySelector('.send').hidden = !offered;
-    element.querySelector('.exact').hidden = !offered;
+    element.querySelector('.exact').hidden = !offered || Boolean(c.captureFormat);
     if (!r) return;
     const verdict = element.querySelector('.verdict');
     verdict.textContent = verdictText(r);
@@ -578,7 +606,7 @@
     const link = element.querySelector('.send-download');
     link.hidden = !c.copyUrl;
     if (c.copyUrl) {
-      link.download = captureName(file.name, false, true);
+      link.download = copyName(c);
       link.href = c.copyUrl;
       link.textContent = t('sendDownload', link.download);
     }
@@ -735,7 +763,7 @@
       done(null);
     };
     worker.postMessage({
-      file, outName: captureName(file.name, false, true), copyStoreName: c.copyStoreName, copyTarget, keepUserName,
+      file, outName: copyName(c), copyStoreName: c.copyStoreName, copyTarget, keepUserName,
       capture: false, copy: true,
     });
     render(c);
@@ -786,7 +814,7 @@
       report: null, copyUrl: null, copyWorker: null, copyPasses: 1, keepUserName: false, remaking: false,
       copySaved: null, copyFailed: false,
     };
-    captureFormat(file).then((format) => {
+    c.formatKnown = captureFormat(file).then((format) => {
       c.captureFormat = format;
       render(c);
     }, () => {});
@@ -809,10 +837,7 @@
     element.querySelector('.send-save').addEventListener('click', async () => {
       let copyTarget;
       try {
-        copyTarget = await window.showSaveFilePicker({
-          suggestedName: captureName(file.name, false, true),
-          types: [{ description: 'pcap', accept: { 'application/vnd.tcpdump.pcap': ['.pcap'] } }],
-        });
+        copyTarget = await window.showSaveFilePicker({ suggestedName: copyName(c), types: copyTypes(c) });
       } catch {
         return;  // the dialog was closed without a choice
       }
@@ -821,10 +846,7 @@
     element.querySelector('.save').addEventListener('click', async () => {
       let copyTarget;
       try {
-        copyTarget = await window.showSaveFilePicker({
-          suggestedName: captureName(file.name, false, true),
-          types: [{ description: 'pcap', accept: { 'application/vnd.tcpdump.pcap': ['.pcap'] } }],
-        });
+        copyTarget = await window.showSaveFilePicker({ suggestedName: copyName(c), types: copyTypes(c) });
       } catch {
         return;  // the dialog was closed without a choice
       }
@@ -876,11 +898,14 @@
       }
       // The copy to send is offered only beside a whole capture: a run that
       // failed has not read the dump to its end.
+      // A capture file is no dump whatever it holds, and its copy is the
+      // run's one file.
       const settle = (state) => whole(data.copyComplete ? data.copy : null).then((kept) => {
         if (!c.worker) return;  // cancelled meanwhile
-        if (kept && state === 'done' && holdsAny(c.report)) c.copyUrl = URL.createObjectURL(data.copy);
+        const offered = holdsAny(c.report) || c.captureFormat;
+        if (kept && state === 'done' && offered) c.copyUrl = URL.createObjectURL(data.copy);
         c.copyFailed = !c.copyUrl;
-        finish(c, state === 'done' && c.found === 0 ? 'not-dump' : state);
+        finish(c, state === 'done' && c.found === 0 && !c.captureFormat ? 'not-dump' : state);
       });
       if (data.type === 'need') {
         answerNeed(c.worker, file, data);
@@ -899,8 +924,10 @@
           if (size > 0 && complete) c.copySaved = copyTarget.name;
           if (size > 0 && !complete) c.savedName = copyTarget.name;
           if (!complete) finish(c, 'failed');
-          else finish(c, c.found === 0 ? 'not-dump' : 'done');
+          else finish(c, c.found === 0 && !c.captureFormat ? 'not-dump' : 'done');
         });
+      } else if (c.captureFormat) {
+        settle(data.status === 0 ? 'done' : 'failed');
       } else {
         whole(data.output).then((kept) => {
           if (!c.worker) return;  // cancelled meanwhile
@@ -922,10 +949,13 @@
     };
     render(c);
     renderSaveAll();
-    c.worker.postMessage({
-      file, outName: captureName(file.name, false, c.picks), storeName: c.storeName, copyStoreName: c.copyStoreName,
-      copyTarget, keepUserName: false, capture: !c.picks, copy: true,
-    });
+    // Only once the file's first bytes have told whether it is a capture
+    // file, which has no capture to make.
+    c.formatKnown.then(() => c.worker?.postMessage({
+      file, outName: c.picks || c.captureFormat ? copyName(c) : captureName(file.name, false),
+      storeName: c.storeName, copyStoreName: c.copyStoreName, copyTarget, keepUserName: false,
+      capture: !c.picks && !c.captureFormat, copy: true,
+    }));
     announce(t('started', file.name));
   }
 
@@ -950,7 +980,7 @@
       return;
     }
     for (const c of conversions.filter((w) => w.state === 'waiting')) {
-      const name = await freeName(directory, captureName(c.file.name, false, true));
+      const name = await freeName(directory, copyName(c));
       start(c, await directory.getFileHandle(name, { create: true }));
     }
   });

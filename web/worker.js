@@ -16,12 +16,14 @@
 //   {type: 'progress', read, text}         as it reads the dump,
 //   {type: 'done', status, output, copy,   at the end, output and copy a Blob
 //    copyComplete, report, text, found,    or File (none where it went to a
-//    lost}                                 picked file or was not made),
+//    lost, format}                         picked file or was not made),
 //                                          copyComplete whether the copy was
 //                                          written whole, report what the
 //                                          capture shows (the JSON of
 //                                          trovik-share --json), found and
 //                                          lost the summary's counts,
+//                                          format what the file was read as
+//                                          ('dump', 'pcap' or 'pcapng'),
 //   {type: 'broken', text}                 or instead, if it could not run;
 // text is the message text printed since the last answer. The page cancels
 // a conversion by ending the worker.
@@ -260,8 +262,9 @@ self.onmessage = async ({ data }) => {
     const lost = trovik._trovik_packets_lost();
     const copyComplete = trovik._trovik_copy_complete() === 1;
     const heldBack = trovik._trovik_copy_held_back();
+    const format = ['dump', 'pcap', 'pcapng'][trovik._trovik_input_format()];
     if (copyComplete && heldBack > 0) copy = new Blob([result.slice(0, heldBack), copy]);
-    self.postMessage({ type: 'done', status, output: result, copy, copyComplete, report, text, found, lost });
+    self.postMessage({ type: 'done', status, output: result, copy, copyComplete, report, text, found, lost, format });
   } catch (error) {
     // A conversion that could not run or broke off (the WebAssembly refused
     // by the browser, say) must not leave the page waiting for it.

@@ -24,6 +24,21 @@ LangString OpenTypeName ${LANG_ENGLISH} "AVM capture dump"
 ; icon 2 (trovik.rc.in): named by its id, a negative number, as the shell
 ; takes it, not by its place among the program's icons.
 !define OPEN_DUMP_ICON -2
+; trovik in capture files' "Open with" too, beside the program the user has
+; for them, whose default is never touched: trovik-open.exe writes their
+; copy to send. Their own ProgID, never a default, so it needs no type name
+; or icon. The endings Wireshark, tcpdump and routers give them.
+!define OPEN_CAPTURE_PROGID "trovik.capture"
+!macro ForEachCaptureEnding MACRO
+  !insertmacro ${MACRO} ".pcap"
+  !insertmacro ${MACRO} ".pcapng"
+  !insertmacro ${MACRO} ".eth"
+  !insertmacro ${MACRO} ".cap"
+!macroend
+!macro RegisterCaptureEnding ENDING
+  WriteRegStr SHCTX "${CLASSES}\${ENDING}\OpenWithProgids" "${OPEN_CAPTURE_PROGID}" ""
+  WriteRegStr SHCTX "${OPEN_APPLICATION}\SupportedTypes" "${ENDING}" ""
+!macroend
 
 Function RegisterOpenWith
   StrCpy $0 '"$INSTDIR\${OPEN_PROGRAM}" "%1"'
@@ -39,6 +54,9 @@ Function RegisterOpenWith
   WriteRegStr SHCTX "${OPEN_APPLICATION}" "FriendlyAppName" "$(OpenAppName)"
   WriteRegStr SHCTX "${OPEN_APPLICATION}\SupportedTypes" ".avm" ""
   WriteRegStr SHCTX "${OPEN_APPLICATION}\shell\open\command" "" $0
+  WriteRegStr SHCTX "${CLASSES}\${OPEN_CAPTURE_PROGID}\shell\open" "FriendlyAppName" "$(OpenAppName)"
+  WriteRegStr SHCTX "${CLASSES}\${OPEN_CAPTURE_PROGID}\shell\open\command" "" $0
+  !insertmacro ForEachCaptureEnding RegisterCaptureEnding
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "OpenWith" 1
   ; The default only where neither the user nor the machine has one, which
   ; the Wireshark plugin's section, run before, has set where it could.
@@ -54,6 +72,14 @@ Function RegisterOpenWith
 FunctionEnd
 
 !ifdef EXPORT_UNINSTALLER
+; The ending's key goes only where nothing else is left in it: the user's
+; or another program's values and keys stay.
+!macro UnregisterCaptureEnding ENDING
+  DeleteRegValue SHCTX "${CLASSES}\${ENDING}\OpenWithProgids" "${OPEN_CAPTURE_PROGID}"
+  DeleteRegKey /ifnosubkeys /ifnovalues SHCTX "${CLASSES}\${ENDING}\OpenWithProgids"
+  DeleteRegKey /ifnosubkeys /ifnovalues SHCTX "${CLASSES}\${ENDING}"
+!macroend
+
 Function un.UnregisterOpenWith
   ReadRegDWORD $0 SHCTX "${UNINSTALL_KEY}" "OpenWith"
   ${If} $0 != 1
@@ -61,6 +87,8 @@ Function un.UnregisterOpenWith
   ${EndIf}
   ; The ProgID and the application's key are trovik's alone.
   DeleteRegKey SHCTX "${CLASSES}\${OPEN_PROGID}"
+  DeleteRegKey SHCTX "${CLASSES}\${OPEN_CAPTURE_PROGID}"
+  !insertmacro ForEachCaptureEnding UnregisterCaptureEnding
   DeleteRegKey SHCTX "${OPEN_APPLICATION}"
   DeleteRegKey /ifempty SHCTX "${CLASSES}\Applications"
   DeleteRegValue SHCTX "${CLASSES}\.avm\OpenWithProgids" "${OPEN_PROGID}"

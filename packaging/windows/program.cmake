@@ -30,6 +30,10 @@ set(TROVIK_ICON ${PROJECT_BINARY_DIR}/trovik.ico)
 windows_icon(${PROJECT_SOURCE_DIR}/packaging/linux/trovik.svg ${TROVIK_ICON})
 set(TROVIK_DUMP_ICON ${PROJECT_BINARY_DIR}/trovik-dump.ico)
 windows_icon(${PROJECT_SOURCE_DIR}/packaging/linux/application-x-avm-capture-dump.svg ${TROVIK_DUMP_ICON})
+# The programs are targets of src/, and a custom command's output is made
+# only for a target of the folder that adds it: this target makes the
+# icons, and each program waits for it.
+add_custom_target(windows_icons DEPENDS ${TROVIK_ICON} ${TROVIK_DUMP_ICON})
 set(TROVIK_OPEN_MANIFEST ${PROJECT_SOURCE_DIR}/packaging/windows/trovik-open.manifest)
 enable_language(RC)
 
@@ -53,4 +57,5 @@ foreach(program trovik trovik-share trovik-open)
   target_sources(${program} PRIVATE ${PROJECT_BINARY_DIR}/${program}.rc)
   set_source_files_properties(${PROJECT_BINARY_DIR}/${program}.rc PROPERTIES
     OBJECT_DEPENDS "${TROVIK_ICON};${TROVIK_DUMP_ICON};${TROVIK_OPEN_MANIFEST}")
+  add_dependencies(${program} windows_icons)
 endforeach()

@@ -10,15 +10,16 @@
 
 #include "common/messages.hpp"
 #include "common/record_consumer.hpp"
-#include "convert/conversion.hpp"
+#include "common/stream.hpp"
 #include "share/capture_report.hpp"
 #include "share/share_copy.hpp"
+#include "share/share_run.hpp"
 
 namespace trovik {
 
 namespace {
 
-constexpr const char* kCaptureEnding = ".pcap";
+constexpr const char* kPcapngEnding = ".pcapng";
 
 // An output claimed beside the dump, opened as trovik-share opens its
 // outputs, saying why it could not be. One never claimed is not opened at
@@ -66,41 +67,53 @@ struct Run {
 };
 
 // The one pass of `trovik-share --capture capture dump copy`: the capture,
-// byte for byte trovik's, and the copy to send, with trovik's own lines.
-// What went wrong is noted in `outcome` too, from what the run knows, for
-// the user's language: trovik's English lines are for the log.
-Run run(const std::string& dump, const Claim& capture, const Claim& copy, CaptureReport& report,
+// byte for byte trovik's, and the copy to send, with trovik's own lines;
+// of a capture file, with no capture (null), that of `trovik-share file
+// copy`. What went wrong is noted in `outcome` too, from what the run
+// knows, for the user's language: trovik's English lines are for the log.
+Run run(const std::string& dump, const Claim* capture, const Claim& copy, CaptureReport& report,
         MessageSink& messages, Outcome& outcome) {
   Run done;
-  FileInputStream in;
-  if (!in.open(dump.c_str())) {
+  FileInputStream file;
+  if (!file.open(dump.c_str())) {
     messages.print("Could not open '%s'!\n", dump.c_str());
     outcome.troubles.push_back({Trouble::not_opened, dump});
     return done;
   }
   done.dump_read = true;
+  ShareInput in(file);
   FileOutputStream capture_file;
-  if (!open_claimed(capture_file, capture, in.id(), messages, outcome.troubles)) {
-    in.close();
-    return done;
+  // A stream with no state of its own, which cppcheck takes for unset.
+  // cppcheck-suppress unassignedVariable
+  DiscardingOutputStream no_capture;
+  OutputStream* capture_out = &no_capture;
+  if (capture != nullptr) {
+    if (!open_claimed(capture_file, *capture, file.id(), messages, outcome.troubles)) {
+      in.close();
+      return done;
+    }
+    capture_out = &capture_file;
   }
   FileOutputStream copy_file;
-  if (!open_claimed(copy_file, copy, in.id(), messages, outcome.troubles)) {
+  if (!open_claimed(copy_file, copy, file.id(), messages, outcome.troubles)) {
     in.close();
-    capture_file.close();
+    if (capture != nullptr) capture_file.close();
     return done;
   }
-  ShareCopy share(copy_file, false);
+  ShareCopy share(copy_file, false, false, in.format());
   DamagedPackets damaged(outcome);
   ConsumerPair both(share, damaged);
   ConsumerPair consumers(report, both);
-  done.status = convert(in, capture_file, dump.c_str(), capture.path.c_str(), messages, done.counts,
-                        &consumers);
-  const bool read_failed = in.error();
+  const std::string& written = capture != nullptr ? capture->path : copy.path;
+  ShareOutcome shared;
+  done.status =
+      run_share(in, *capture_out, dump.c_str(), written.c_str(), messages, consumers, shared);
+  done.counts = shared.counts;
+  const bool read_failed = shared.read_failed;
   if (read_failed) outcome.troubles.push_back({Trouble::not_read, dump});
   // Whatever else failed in the conversion was the capture's writing.
-  if (done.status != kExitSuccess && !read_failed) {
-    outcome.troubles.push_back({Trouble::not_written, capture.path});
+  if (done.status != kExitSuccess && !read_failed && capture != nullptr) {
+    outcome.troubles.push_back({Trouble::not_written, capture->path});
   }
   // Closed whatever happened, so that the file is released either way.
   const bool copy_closed = copy_file.close();
@@ -113,6 +126,58 @@ Run run(const std::string& dump, const Claim& capture, const Claim& copy, Captur
 }
 
 std::string file_name(const std::string& path) { return dump_path(path, kPathSeparators).name; }
+
+// The format of the file at path, from its first bytes, as trovik-share
+// knows it; a dump where it cannot be read, which the dump's run then says.
+InputFormat file_format(const std::string& path) {
+  FileInputStream file;
+  if (!file.open(path.c_str())) return InputFormat::dump;
+  const ShareInput in(file);
+  file.close();
+  return in.format();
+}
+
+// A capture file opened with trovik: no conversion, only its copy to send
+// beside it, named as a dump's but for its own ending, and the outcome.
+bool open_capture(const std::string& file, const DumpPath& where, InputFormat format,
+                  Folder& folder, Desktop& desktop, const Catalog& catalog) {
+  Outcome outcome;
+  outcome.name = where.name;
+  outcome.folder = where.folder;
+  const std::string ending = copy_ending(where, format);
+  const std::string copy_base = where.stem + "-" + copy_suffix(catalog);
+  const Claim copy = claim(folder, copy_base, ending);
+  if (!copy.found) {
+    outcome.result = Result::too_many_copies;
+    desktop.tell(tell(catalog, outcome));
+    return false;
+  }
+  CaptureReport report;
+  MessageText messages;
+  const Run done = run(file, nullptr, copy, report, messages, outcome);
+  outcome.counts = done.counts;
+  outcome.log = desktop.keep_lines(where.name, messages.text());
+  if (done.status != kExitSuccess) {
+    // What was written of a damaged file is kept, as the command line keeps
+    // it; a file just claimed and left empty holds nothing.
+    if (copy.claimed && folder.empty(copy.path)) folder.remove(copy.path);
+    if (!copy.claimed && done.dump_read) {
+      outcome.result = Result::copy_cannot_write;
+      outcome.elsewhere = desktop.elsewhere();
+    } else {
+      outcome.result = Result::not_shared;
+    }
+    desktop.tell(tell(catalog, outcome));
+    return false;
+  }
+  outcome.capture = where.name;
+  outcome.copy = file_name(reuse(folder, copy_base, copy.number, copy.path, ending));
+  outcome.result = Result::shared;
+  outcome.report = report.finish();
+  outcome.application = desktop.capture_application();
+  desktop.tell(tell(catalog, outcome));
+  return true;
+}
 
 }  // namespace
 
@@ -154,23 +219,33 @@ DumpPath dump_path(const std::string& dump, const char* separators) {
     // The root, of a drive or of all: "C:\", "/".
     if (path.folder.empty() || path.folder.back() == ':') path.folder = prefix;
   }
-  std::string stem = path.name.substr(0, path.name.rfind('.'));
-  if (stem.empty()) stem = path.name;
+  const std::size_t dot = path.name.rfind('.');
+  std::string stem = path.name.substr(0, dot);
+  if (stem.empty() || dot == std::string::npos) {
+    stem = path.name;
+  } else {
+    path.ending = path.name.substr(dot);
+  }
   path.stem = prefix + stem;
   return path;
 }
 
-std::string numbered(const std::string& base, int number) {
-  if (number == 1) return base + kCaptureEnding;
-  return base + " (" + std::to_string(number) + ")" + kCaptureEnding;
+std::string numbered(const std::string& base, int number, const std::string& ending) {
+  if (number == 1) return base + ending;
+  return base + " (" + std::to_string(number) + ")" + ending;
 }
 
-Claim claim(Folder& folder, const std::string& base) {
+std::string copy_ending(const DumpPath& path, InputFormat format) {
+  if (!path.ending.empty()) return path.ending;
+  return format == InputFormat::pcapng ? kPcapngEnding : kCaptureEnding;
+}
+
+Claim claim(Folder& folder, const std::string& base, const std::string& ending) {
   for (int number = 1; number <= kMostNumbered; ++number) {
     Claim found;
     found.found = true;
     found.number = number;
-    found.path = numbered(base, number);
+    found.path = numbered(base, number, ending);
     switch (folder.create(found.path)) {
       case NewFileResult::created:
         found.claimed = true;
@@ -184,9 +259,10 @@ Claim claim(Folder& folder, const std::string& base) {
   return Claim{};
 }
 
-std::string reuse(Folder& folder, const std::string& base, int number, const std::string& path) {
+std::string reuse(Folder& folder, const std::string& base, int number, const std::string& path,
+                  const std::string& ending) {
   for (int earlier = 1; earlier < number; ++earlier) {
-    const std::string before = numbered(base, earlier);
+    const std::string before = numbered(base, earlier, ending);
     // Kept where it cannot be removed: two files the same, not one lost.
     if (folder.same_bytes(before, path)) return folder.remove(path) ? before : path;
   }
@@ -195,6 +271,10 @@ std::string reuse(Folder& folder, const std::string& base, int number, const std
 
 bool open_dump(const std::string& dump, Folder& folder, Desktop& desktop, const Catalog& catalog) {
   const DumpPath where = dump_path(dump, kPathSeparators);
+  const InputFormat format = file_format(dump);
+  if (format != InputFormat::dump) {
+    return open_capture(dump, where, format, folder, desktop, catalog);
+  }
   Outcome outcome;
   outcome.name = where.name;
   outcome.folder = where.folder;
@@ -215,7 +295,7 @@ bool open_dump(const std::string& dump, Folder& folder, Desktop& desktop, const 
 
   CaptureReport report;
   MessageText messages;
-  const Run done = run(dump, capture, copy, report, messages, outcome);
+  const Run done = run(dump, &capture, copy, report, messages, outcome);
   outcome.counts = done.counts;
   outcome.log = desktop.keep_lines(where.name, messages.text());
   if (done.status != kExitSuccess || done.counts.found == 0) {

@@ -6,13 +6,17 @@
 // (packaging/linux/trovik-page.in) does it: converted in one pass into its
 // capture beside it, byte for byte trovik's, and the copy that is safe to
 // send, byte for byte trovik-share's; the outcome told in plain words; the
-// capture opened. The names beside the dump are claimed by creating the
-// files, so that no file of the user's is ever overwritten. What differs
-// by platform is behind Folder and Desktop.
+// capture opened. A capture file (pcap or pcapng, known by its first
+// bytes) is converted by nothing: only its copy to send is written beside
+// it, in its own format and under its own ending, and the outcome told.
+// The names beside the file are claimed by creating the files, so that no
+// file of the user's is ever overwritten. What differs by platform is
+// behind Folder and Desktop.
 #pragma once
 
 #include <string>
 
+#include "common/capture_structure.hpp"
 #include "desktop/open_texts.hpp"
 #include "platform/file_stream.hpp"
 
@@ -61,18 +65,25 @@ class Desktop {
 };
 
 // A dump's path, taken apart: its folder as given ("." where it names
-// none), its file name, and the path of the names beside it without their
-// ending (the folder and the name without its last extension).
+// none), its file name, the path of the names beside it without their
+// ending (the folder and the name without its last extension), and that
+// ending with its dot ("" where the name has none).
 struct DumpPath {
   std::string folder;
   std::string name;
   std::string stem;
+  std::string ending;
 };
 DumpPath dump_path(const std::string& dump, const char* separators);
 
+// The ending of a dump's capture and copy.
+constexpr const char* kCaptureEnding = ".pcap";
+
 // The name `number` of the names from `base`: base.pcap for 1, then
-// "base (2).pcap" and so on.
-std::string numbered(const std::string& base, int number);
+// "base (2).pcap" and so on; with a capture file's own ending in place of
+// .pcap for its copy.
+std::string numbered(const std::string& base, int number,
+                     const std::string& ending = kCaptureEnding);
 
 struct Claim {
   bool found = false;    // false past kMostNumbered taken names
@@ -84,15 +95,21 @@ struct Claim {
 // The first free name numbered from `base`, made as an empty file. Where
 // nothing is there and no file can be made, the name unclaimed, so that the
 // run names it in its message.
-Claim claim(Folder& folder, const std::string& base);
+Claim claim(Folder& folder, const std::string& base, const std::string& ending = kCaptureEnding);
 
 // A dump converted again gives back the file it gave before, not one more:
 // the earliest of base's numbered files below `number` with the bytes of
 // `path`, which is then removed; else `path`.
-std::string reuse(Folder& folder, const std::string& base, int number, const std::string& path);
+std::string reuse(Folder& folder, const std::string& base, int number, const std::string& path,
+                  const std::string& ending = kCaptureEnding);
 
-// Converts `dump` beside itself, tells the user, and opens the capture. True
-// when it was converted.
+// The ending of a capture file's copy: the file's own, or where its name
+// has none, its format's.
+std::string copy_ending(const DumpPath& path, InputFormat format);
+
+// Converts `dump` beside itself, tells the user, and opens the capture; of
+// a capture file, writes the copy to send beside it and tells the user.
+// True when it was converted, or the capture file's copy written.
 bool open_dump(const std::string& dump, Folder& folder, Desktop& desktop, const Catalog& catalog);
 
 }  // namespace trovik

@@ -143,6 +143,50 @@ Told converted(const Catalog& catalog, const Outcome& outcome) {
   return told;
 }
 
+// A capture file's copy: where it is, and, where the login's paragraph
+// does not say it, that it is the file to send.
+std::string copy_text(const Catalog& catalog, const Outcome& outcome) {
+  // TRANSLATORS: {folder} is the folder the capture file and its copy to
+  // send are in.
+  std::string text = fill(catalog.gettext("The copy to send is in the folder {folder}."),
+                          {{"folder", outcome.folder}});
+  if (!outcome.report.holds_login()) {
+    text += "\n" + fill(catalog.gettext("To send the capture to someone, send {copy}."),
+                        {{"copy", outcome.copy}});
+  }
+  return text;
+}
+
+// A capture file opened with trovik: it needs no converting, so the window
+// says so and what opens it, then what it shows, as for a dump, and which
+// file to send.
+Told shared(const Catalog& catalog, const Outcome& outcome) {
+  Told told;
+  if (outcome.application.empty()) {
+    // TRANSLATORS: {name} is the name of a pcap or pcapng file opened with
+    // trovik, said where no program for capture files is installed.
+    told.text = fill(catalog.gettext("{name} is a capture file already: it needs no converting. "
+                                     "To look into it, install Wireshark, which is free, from "
+                                     "https://www.wireshark.org."),
+                     {{"name", outcome.name}});
+  } else {
+    // TRANSLATORS: {name} is the name of a pcap or pcapng file opened with
+    // trovik; {application} the user's program for capture files, such as
+    // Wireshark.
+    told.text = fill(catalog.gettext("{name} is a capture file already: it needs no converting, "
+                                     "and opens in {application}, your program for capture "
+                                     "files."),
+                     {{"name", outcome.name}, {"application", outcome.application}});
+  }
+  told.text += "\n\n" + verdict_text(catalog, outcome.report);
+  if (outcome.report.holds_login()) {
+    told.level = Level::warning;
+    told.text += "\n\n" + login_text(catalog, outcome);
+  }
+  told.text += "\n\n" + copy_text(catalog, outcome);
+  return told;
+}
+
 // What a file trouble is, said of the file.
 std::string trouble_text(const Catalog& catalog, const FileTrouble& trouble) {
   const char* said = nullptr;
@@ -264,6 +308,24 @@ Told tell(const Catalog& catalog, const Outcome& outcome) {
       break;
     case Result::not_converted:
       told.text = fill(catalog.gettext("{name} could not be converted."), {{"name", outcome.name}});
+      break;
+    case Result::shared:
+      return shared(catalog, outcome);
+    case Result::copy_cannot_write:
+      // TRANSLATORS: {folder} is the folder the capture file is in;
+      // {elsewhere} a folder of the user's own, their documents folder or
+      // home.
+      told.text = fill(
+          catalog.gettext("trovik cannot write in the folder {folder}, so the copy to send "
+                          "cannot go beside {name}. Copy {name} into a folder of yours, such "
+                          "as {elsewhere}, and open it with trovik there."),
+          {{"folder", outcome.folder}, {"name", outcome.name}, {"elsewhere", outcome.elsewhere}});
+      break;
+    case Result::not_shared:
+      // TRANSLATORS: {name} is a capture file's name; what went wrong
+      // follows.
+      told.text = fill(catalog.gettext("No copy to send could be made of {name}."),
+                       {{"name", outcome.name}});
       break;
   }
   told.details = run_lines(catalog, outcome);

@@ -101,7 +101,7 @@ struct FileTrouble {
   std::string path;
 };
 
-// How a dump's opening ended.
+// How a dump's or a capture file's opening ended.
 enum class Result {
   converted,
   too_many_captures,  // kMostNumbered captures are beside it already
@@ -109,14 +109,19 @@ enum class Result {
   cannot_write,       // its folder takes no new file
   not_a_dump,         // read to its end, with no packet in it
   not_converted,      // a read, a write or an open failed
+  // A capture file (pcap or pcapng), which needs no converting: its copy
+  // to send is written beside it.
+  shared,
+  copy_cannot_write,  // a capture file's folder takes no new file
+  not_shared,         // a capture file's read, write or open failed
 };
 
 struct Outcome {
   Result result = Result::not_converted;
-  std::string name;       // the dump's file name
+  std::string name;       // the dump's or the capture file's name
   std::string folder;     // the folder it is in, as it was given
   std::string elsewhere;  // a folder of the user's own, for cannot_write
-  std::string capture;    // the capture file's name
+  std::string capture;    // the capture file's name: the one made, or the one given
   std::string copy;       // the name of the copy that is safe to send
   PacketCounts counts;
   Report report;

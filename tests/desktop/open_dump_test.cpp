@@ -25,6 +25,7 @@
 #include "share/capture_report.hpp"
 #include "share/report_format.hpp"
 #include "share/share_copy.hpp"
+#include "share/share_run.hpp"
 #include "temporary_folder.hpp"
 
 namespace trovik {
@@ -39,28 +40,33 @@ struct PathCase {
   const char* folder;
   const char* name;
   const char* stem;
+  const char* ending;
 };
 
 TEST(DumpPath, TakesAPathApartAsTheLauncherDoes) {
   const PathCase cases[] = {
-      {"/home/u/x.avm", "/", "/home/u", "x.avm", "/home/u/x"},
-      {"x.avm", "/", ".", "x.avm", "x"},
-      {"a.b.avm", "/", ".", "a.b.avm", "a.b"},
-      {"noending", "/", ".", "noending", "noending"},
-      {".avm", "/", ".", ".avm", ".avm"},
-      {"/x.avm", "/", "/", "x.avm", "/x"},
+      {"/home/u/x.avm", "/", "/home/u", "x.avm", "/home/u/x", ".avm"},
+      {"x.avm", "/", ".", "x.avm", "x", ".avm"},
+      {"a.b.avm", "/", ".", "a.b.avm", "a.b", ".avm"},
+      {"noending", "/", ".", "noending", "noending", ""},
+      {".avm", "/", ".", ".avm", ".avm", ""},
+      {"/x.avm", "/", "/", "x.avm", "/x", ".avm"},
       {"C:\\Users\\u\\Mitschnitt ä.avm", "\\/", "C:\\Users\\u", "Mitschnitt ä.avm",
-       "C:\\Users\\u\\Mitschnitt ä"},
-      {"C:\\x.avm", "\\/", "C:\\", "x.avm", "C:\\x"},
-      {"C:/mixed\\x.avm", "\\/", "C:/mixed", "x.avm", "C:/mixed\\x"},
+       "C:\\Users\\u\\Mitschnitt ä", ".avm"},
+      {"C:\\x.avm", "\\/", "C:\\", "x.avm", "C:\\x", ".avm"},
+      {"C:/mixed\\x.avm", "\\/", "C:/mixed", "x.avm", "C:/mixed\\x", ".avm"},
       // A backslash is a name's own character on POSIX.
-      {"/d/a\\b.avm", "/", "/d", "a\\b.avm", "/d/a\\b"},
+      {"/d/a\\b.avm", "/", "/d", "a\\b.avm", "/d/a\\b", ".avm"},
+      // A dot in a folder's name is no ending of the file's.
+      {"/d.x/capture", "/", "/d.x", "capture", "/d.x/capture", ""},
+      {"/d/router.eth", "/", "/d", "router.eth", "/d/router", ".eth"},
   };
   for (const PathCase& c : cases) {
     const DumpPath path = dump_path(c.dump, c.separators);
     EXPECT_EQ(path.folder, c.folder) << c.dump;
     EXPECT_EQ(path.name, c.name) << c.dump;
     EXPECT_EQ(path.stem, c.stem) << c.dump;
+    EXPECT_EQ(path.ending, c.ending) << c.dump;
   }
 }
 
@@ -68,6 +74,29 @@ TEST(Numbered, FirstPlainThenNumberedFromTwo) {
   EXPECT_EQ(numbered("d/x", 1), "d/x.pcap");
   EXPECT_EQ(numbered("d/x", 2), "d/x (2).pcap");
   EXPECT_EQ(numbered("d/x-to-send", kMostNumbered), "d/x-to-send (99).pcap");
+  EXPECT_EQ(numbered("d/x-to-send", 1, ".pcapng"), "d/x-to-send.pcapng");
+  EXPECT_EQ(numbered("d/x-to-send", 2, ".eth"), "d/x-to-send (2).eth");
+}
+
+// A capture file's copy keeps the file's own ending, which its users and
+// their programs know it by; a name without one gets its format's.
+TEST(CopyEnding, IsTheFilesOwnElseItsFormats) {
+  const struct {
+    const char* file;
+    InputFormat format;
+    const char* ending;
+  } cases[] = {
+      {"/d/router.eth", InputFormat::pcap, ".eth"},
+      {"/d/line.pcapng", InputFormat::pcapng, ".pcapng"},
+      // Named as pcap, though it is pcapng: the name stays the user's.
+      {"/d/line.pcap", InputFormat::pcapng, ".pcap"},
+      {"/d/capture", InputFormat::pcap, ".pcap"},
+      {"/d/capture", InputFormat::pcapng, ".pcapng"},
+      {"/d/.cap", InputFormat::pcap, ".pcap"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(copy_ending(dump_path(c.file, "/"), c.format), c.ending) << c.file;
+  }
 }
 
 // Files by name with their bytes; `refuses` makes it a folder that takes
@@ -277,6 +306,11 @@ TEST(Tell, SaysEachOutcomeInPlainWords) {
        "x.avm is not an AVM capture dump: no packet was found in it, so there is no capture file.",
        true},
       {Result::not_converted, Level::error, "x.avm could not be converted.", true},
+      {Result::copy_cannot_write, Level::error,
+       "trovik cannot write in the folder C:\\d, so the copy to send cannot go beside x.avm. "
+       "Copy x.avm into a folder of yours, such as C:\\Documents, and open it with trovik there.",
+       true},
+      {Result::not_shared, Level::error, "No copy to send could be made of x.avm.", true},
   };
   for (const auto& c : cases) {
     Outcome outcome = outcome_of(c.result);
@@ -348,6 +382,47 @@ TEST(Tell, ConvertedSaysTheCountsAndTheLogin) {
                 kFolderLine + kWiresharkLine);
   // Undamaged, the details would only repeat the counts.
   EXPECT_EQ(told.details, "");
+}
+
+// A capture file opened with trovik: said to be one already, with what
+// opens it, then what it shows, the login where it holds one, and where
+// its copy to send is.
+TEST(Tell, SharedSaysItIsACaptureAlready) {
+  const Catalog english;
+  Outcome plain = outcome_of(Result::shared);
+  plain.name = "router.eth";
+  plain.capture = "router.eth";
+  plain.copy = "router-to-send.eth";
+  Told told = tell(english, plain);
+  const std::string copy_lines =
+      "The copy to send is in the folder C:\\d.\nTo send the capture to someone, send "
+      "router-to-send.eth.";
+  EXPECT_EQ(told.level, Level::info);
+  EXPECT_EQ(told.text,
+            std::string("router.eth is a capture file already: it needs no converting. To look "
+                        "into it, install Wireshark, which is free, from "
+                        "https://www.wireshark.org.\n\n") +
+                kNoDialIn + "\n\n" + copy_lines);
+  EXPECT_EQ(told.details, "");
+
+  plain.application = "Wireshark";
+  told = tell(english, plain);
+  EXPECT_EQ(told.text, std::string("router.eth is a capture file already: it needs no converting, "
+                                   "and opens in Wireshark, your program for capture files.\n\n") +
+                           kNoDialIn + "\n\n" + copy_lines);
+
+  Outcome login = plain;
+  login.report.user_name.present = true;
+  login.report.password_plain = true;
+  told = tell(english, login);
+  EXPECT_EQ(told.level, Level::warning);
+  EXPECT_EQ(told.text, std::string("router.eth is a capture file already: it needs no converting, "
+                                   "and opens in Wireshark, your program for capture files.\n\n") +
+                           kNoDialIn +
+                           "\n\nrouter.eth holds your login.\nWhat it holds of yours:\n"
+                           "- Your user name\n- Your password, in plain text\n\n"
+                           "To send the capture to someone, send router-to-send.eth instead: it "
+                           "leaves these out.\n\nThe copy to send is in the folder C:\\d.");
 }
 
 Attempt attempt_of(Verdict verdict, Side ended_by = Side::unknown) {
@@ -597,6 +672,104 @@ std::string paragraph(const std::string& text, std::size_t n) {
   }
   if (begin == std::string::npos) return std::string();
   return text.substr(begin, text.find("\n\n", begin) - begin);
+}
+
+// The copy to send as `trovik-share file copy` writes it, with no capture.
+Bytes shared_copy(const Bytes& file) {
+  MemoryInputStream bytes(file);
+  ShareInput in(bytes);
+  DiscardingOutputStream no_capture;
+  MemoryOutputStream copy_out;
+  CaptureReport report;
+  ShareCopy share(copy_out, false, false, in.format());
+  ConsumerPair consumers(report, share);
+  MessageText messages;
+  ShareOutcome outcome;
+  run_share(in, no_capture, "in", "out", messages, consumers, outcome);
+  copy_out.close();
+  return copy_out.bytes();
+}
+
+// A pcapng file of one section with one Ethernet interface and no packet,
+// field by field, little-endian.
+const Bytes kEmptyPcapng = {
+    // Section Header Block: type, length, byte-order magic, version 1.0,
+    // section length unknown, length again.
+    0x0a, 0x0d, 0x0d, 0x0a,                          //
+    28, 0, 0, 0,                                     //
+    0x4d, 0x3c, 0x2b, 0x1a,                          //
+    1, 0, 0, 0,                                      //
+    0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,  //
+    28, 0, 0, 0,                                     //
+    // Interface Description Block: type, length, Ethernet, reserved,
+    // snapshot length (none), length again.
+    1, 0, 0, 0,   //
+    20, 0, 0, 0,  //
+    1, 0, 0, 0,   //
+    0, 0, 0, 0,   //
+    20, 0, 0, 0};
+
+// A pcap file as newer routers name it, a pcapng file, and one with no
+// ending: each known by its first bytes, nothing converted or opened, only
+// the copy to send beside it, trovik-share's, under its own ending; opened
+// again, no second copy.
+TEST_F(OpenDump, WritesOnlyTheCopyToSendOfACaptureFile) {
+  std::ifstream example(TROVIK_SOURCE_DIR "/examples/example.avm", std::ios::binary);
+  const Bytes dump((std::istreambuf_iterator<char>(example)), std::istreambuf_iterator<char>());
+  Bytes pcap;
+  Bytes unused;
+  expected_files(dump, pcap, unused);
+  const struct {
+    const char* file;
+    const Bytes& bytes;
+    const char* copy;
+  } cases[] = {
+      {"router.eth", pcap, "router-to-send.eth"},
+      {"line.pcapng", kEmptyPcapng, "line-to-send.pcapng"},
+      {"capture", kEmptyPcapng, "capture-to-send.pcapng"},
+  };
+  desktop_.application_ = "Wireshark";
+  const std::string folder = dump_path(path("x"), "/").folder;
+  for (const auto& c : cases) {
+    write(c.file, c.bytes);
+    std::set<std::string> expected = listing();
+    expected.insert(c.copy);
+    for (int time = 1; time <= 2; ++time) {
+      desktop_.told_.clear();
+      ASSERT_TRUE(open_dump(path(c.file), folder_, desktop_, english_)) << c.file;
+      EXPECT_EQ(listing(), expected) << c.file << " opened " << time << " times";
+      EXPECT_EQ(read(c.copy), shared_copy(c.bytes)) << c.file;
+      ASSERT_EQ(desktop_.told_.size(), 1U) << c.file;
+      const std::string& text = desktop_.told_[0].text;
+      EXPECT_EQ(paragraph(text, 0), std::string(c.file) +
+                                        " is a capture file already: it needs no converting, and "
+                                        "opens in Wireshark, your program for capture files.");
+      EXPECT_EQ(text.substr(text.rfind("\n\n") + 2),
+                "The copy to send is in the folder " + folder +
+                    ".\nTo send the capture to someone, send " + c.copy + ".");
+    }
+  }
+  EXPECT_TRUE(desktop_.opened_.empty());
+}
+
+TEST_F(OpenDump, SaysWhereACaptureFilesCopyCannotGo) {
+  write("line.pcapng", kEmptyPcapng);
+  FakeFolder refusing;
+  refusing.refuses = true;
+  const std::set<std::string> before = listing();
+  EXPECT_FALSE(open_dump(path("line.pcapng"), refusing, desktop_, english_));
+  EXPECT_EQ(listing(), before);
+  ASSERT_EQ(desktop_.told_.size(), 1U);
+  EXPECT_EQ(desktop_.told_[0].level, Level::error);
+  const std::string folder = dump_path(path("x"), "/").folder;
+  EXPECT_EQ(desktop_.told_[0].text,
+            "trovik cannot write in the folder " + folder +
+                ", so the copy to send cannot go beside line.pcapng. Copy line.pcapng into a "
+                "folder of yours, such as /documents, and open it with trovik there.");
+  EXPECT_EQ(
+      desktop_.told_[0].details,
+      path("line-to-send.pcapng") +
+          " could not be opened.\ntrovik's own lines, in English, are in /cache/last-run.log.\n");
 }
 
 // Dumps of the fixtures one after the other, or of one holding several

@@ -3,8 +3,10 @@
 // SPDX-License-Identifier: MIT
 
 // The page converts byte for byte as the command line does, in Chromium and
-// Firefox, opened from disk and served over HTTP, and makes no request; it
-// names a capture file given in place of a dump.
+// Firefox, opened from disk and served over HTTP, and makes no request; a
+// capture file given in place of a dump, pcap or pcapng, is said to be one
+// and gets only its report and its copy to send, trovik-share's bytes in its
+// own format.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -13,12 +15,13 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   browserNames, choose, conversions, corpusDumps, download, fileUrl, foreignRequests, generateDump, launch, native,
-  openPage, pagePath, servePage, source, storedCaptures, temporaryDirectory,
+  openPage, pagePath, servePage, source, storedCaptures, temporaryDirectory, trovikShare,
 } from './harness.mjs';
 
 const work = temporaryDirectory('page');
-// Capture files, as routers now save them, given instead of a dump: the page
-// converts them as trovik does, and names them for what they are.
+// Capture files, as routers and Wireshark save them, given instead of a
+// dump: the page names them for what they are, converts nothing, and makes
+// their copy to send as trovik-share does.
 const captures = new Map([
   [path.join(work, 'saved by a router.eth'), 'pcap'],
   [path.join(work, 'saved by Wireshark.pcapng'), 'pcapng'],
@@ -37,6 +40,14 @@ const [pcap, pcapng] = captures.keys();
 fs.copyFileSync(native(dumps[0], work).output, pcap);
 execFileSync('editcap', ['-F', 'pcapng', pcap, pcapng]);
 const expected = new Map(dumps.map((dump) => [dump, native(dump, work)]));
+// trovik-share's copy to send of each capture file, named as the page names
+// it, with the file's own ending.
+const shared = new Map([...captures.keys()].map((file) => {
+  const name = path.basename(file).replace(/(\.[^.]*)$/, '-to-send$1');
+  const copy = path.join(work, `${path.basename(file)}.shared`);
+  execFileSync(trovikShare, [file, copy]);
+  return [file, { name, bytes: fs.readFileSync(copy) }];
+}));
 
 // The page's texts in German, as its PO file has them.
 const po = createRequire(import.meta.url)('../po.js');
@@ -101,14 +112,24 @@ for (const browserName of browserNames) {
           const want = expected.get(dump);
           const got = shown[index];
           assert.equal(got.name, path.basename(dump));
+          const format = captures.get(dump);
+          if (format) {
+            assert.equal(got.state, 'done', `${got.name}: ${got.messages}`);
+            assert.equal(got.hint, `This file is a capture file (${format}) already, which needs no converting: `
+              + 'Wireshark opens it as it is. What it shows and its copy to send are below.', got.name);
+            assert.equal(got.report, true, `${got.name}: what the capture shows`);
+            assert.equal(got.download, null, `${got.name}: a capture file was offered as a capture`);
+            const copy = await download(page, index, downloads, shared.get(dump).name, 120000, '.send-download');
+            assert.ok(fs.readFileSync(copy).equals(shared.get(dump).bytes), `${got.name}: the copy differs from trovik-share's`);
+            fs.rmSync(copy);
+            continue;
+          }
           // A file with no packet in it is no dump: it is said so, and no
           // capture of nothing is offered.
           const noDump = want.found === 0;
           assert.equal(got.state, noDump ? 'not-dump' : 'done', `${got.name}: ${got.messages}`);
           assert.equal(got.messages, want.messages, got.name);
-          const format = captures.get(dump);
-          assert.equal(got.hint, format ? `This file looks like a capture file (${format}) already: `
-            + 'Wireshark opens it as it is, without trovik.' : null, got.name);
+          assert.equal(got.hint, null, got.name);
           assert.equal(got.outcome.startsWith(`${got.name} is not an AVM capture dump`), noDump, got.outcome);
           assert.equal(got.report, !noDump, `${got.name}: what the capture shows`);
           assert.equal(got.download, noDump ? null : captureName(dump));

@@ -23,7 +23,8 @@ import {
 
 const miniBrowser = process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const work = temporaryDirectory('webkit');
-// With a capture file among them, which the page names as one.
+// With a capture file among them, which the page names as one and does not
+// convert.
 const capture = path.join(work, 'saved by a router.eth');
 const dumps = [path.join(work, 'example.avm'), path.join(work, 'mixed line.avm'), capture, ...corpusDumps(work)];
 fs.copyFileSync(path.join(source, 'examples/example.avm'), dumps[0]);
@@ -127,6 +128,12 @@ for (const opened of ['from disk', 'served']) {
       for (const [i, dump] of dumps.entries()) {
         const want = expected.get(dump);
         const name = path.basename(dump);
+        // A capture file is read, not converted: no capture of it is offered.
+        if (dump === capture) {
+          assert.deepEqual([shown[i].state, shown[i].messages, shown[i].download], ['done', '', null], name);
+          assert.notEqual(shown[i].hint, null, `${name}: not named as a capture file`);
+          continue;
+        }
         const state = want.found === 0 && want.status === 0 ? 'not-dump' : 'done';
         assert.equal(shown[i].state, want.status === 0 ? state : 'failed', name);
         assert.equal(shown[i].messages, want.messages, name);

@@ -5,18 +5,20 @@
 // The entry the page's worker calls: converts the dump it holds, as
 // `trovik infile outfile` does once both files are open, and in the same
 // pass makes the report of what the capture shows and the copy that is safe
-// to send, as `trovik-share` does. The names are the dump's and the capture
-// file's, for the messages only.
+// to send, as `trovik-share` does; of a pcap or pcapng file, known by its
+// first bytes, only the report and the copy, in the file's own format. The
+// names are the input's and the output's, for the messages only.
 #include <cstdint>
 
-#include "convert/conversion.hpp"
 #include "platform/browser_stream.hpp"
 #include "share/capture_report.hpp"
 #include "share/report_format.hpp"
 #include "share/share_copy.hpp"
+#include "share/share_run.hpp"
 
 namespace {
 trovik::PacketCounts last_counts;
+trovik::InputFormat last_format = trovik::InputFormat::dump;
 bool last_copy_complete = false;
 std::uint64_t last_copy_held_back = 0;
 }  // namespace
@@ -34,7 +36,8 @@ std::uint64_t last_copy_held_back = 0;
 // the capture and what the copy file got.
 extern "C" int trovik_convert(const char* in_name, const char* out_name, int keep_user_name,
                               int write_capture, int write_copy, int copy_from_capture) {
-  trovik::BrowserInputStream in;
+  trovik::BrowserInputStream file;
+  trovik::ShareInput in(file);
   trovik::BrowserOutputStream capture_file(trovik::BrowserFile::capture);
   // A stream with no state of its own, which cppcheck takes for unset.
   // cppcheck-suppress unassignedVariable
@@ -43,13 +46,16 @@ extern "C" int trovik_convert(const char* in_name, const char* out_name, int kee
   trovik::BrowserMessages messages;
   trovik::CaptureReport report;
   const bool from_capture = write_capture != 0 && write_copy != 0 && copy_from_capture != 0;
-  trovik::ShareCopy copy(copy_file, keep_user_name != 0, from_capture);
+  trovik::ShareCopy copy(copy_file, keep_user_name != 0, from_capture, in.format());
   trovik::ConsumerPair both(report, copy);
   trovik::RecordConsumer* consumer = &report;
   if (write_copy != 0) consumer = &both;
   trovik::OutputStream* capture = &no_capture;
   if (write_capture != 0) capture = &capture_file;
-  int status = trovik::convert(in, *capture, in_name, out_name, messages, last_counts, consumer);
+  trovik::ShareOutcome outcome;
+  int status = trovik::run_share(in, *capture, in_name, out_name, messages, *consumer, outcome);
+  last_counts = outcome.counts;
+  last_format = outcome.format;
   last_copy_complete = false;
   last_copy_held_back = copy.held_back();
   if (write_copy != 0) {
@@ -75,6 +81,18 @@ extern "C" int trovik_convert(const char* in_name, const char* out_name, int kee
 // exactly, and no dump comes near it.
 extern "C" double trovik_packets_found() { return static_cast<double>(last_counts.found); }
 extern "C" double trovik_packets_lost() { return static_cast<double>(last_counts.lost); }
+// What the last run read: 0 a dump, 1 a pcap file, 2 a pcapng file.
+extern "C" int trovik_input_format() {
+  switch (last_format) {
+    case trovik::InputFormat::dump:
+      break;
+    case trovik::InputFormat::pcap:
+      return 1;
+    case trovik::InputFormat::pcapng:
+      return 2;
+  }
+  return 0;
+}
 // Whether the last conversion's copy to send was written whole.
 extern "C" int trovik_copy_complete() { return last_copy_complete ? 1 : 0; }
 // How many bytes of the capture begin the last conversion's copy to send,

@@ -6,10 +6,20 @@
 // dump and no command line, and perhaps no Wireshark. Each dump becomes its
 // capture beside it, the user reads the outcome in their display language,
 // and the capture opens in their program for captures, or, with none, its
-// folder opens with it selected. A window program, so that no console
-// comes up; trovik.exe stays the command-line tool.
+// folder opens with it selected. A capture file (pcap or pcapng) gets only
+// its copy to send beside it, and the outcome. A window program, so that no
+// console comes up; trovik.exe stays the command-line tool.
 #include <windows.h>
-// after windows.h, which they need
+
+// trovik's own headers before objbase.h, which makes `interface` a macro
+// that a record's field of that name would meet; windows.h, lean
+// (WIN32_LEAN_AND_MEAN), includes no objbase.h.
+#include "convert/conversion.hpp"
+#include "desktop/open_dump.hpp"
+#include "desktop/open_texts.hpp"
+#include "platform/console.hpp"
+#include "platform/utf8.hpp"
+// after windows.h, which they need, and after trovik's own
 #include <knownfolders.h>
 #include <objbase.h>
 #include <shellapi.h>
@@ -19,12 +29,6 @@
 #include <cwchar>
 #include <string>
 #include <vector>
-
-#include "convert/conversion.hpp"
-#include "desktop/open_dump.hpp"
-#include "desktop/open_texts.hpp"
-#include "platform/console.hpp"
-#include "platform/utf8.hpp"
 
 namespace {
 
