@@ -106,11 +106,12 @@ class Told final : public RecordConsumer {
   std::string events;
   std::vector<CaptureRecord> records;
 
-  void record(std::int64_t number, const CaptureRecord& record, const std::uint8_t*) override {
+  void record(std::int64_t number, const CaptureRecord& record,
+              const std::uint8_t* /*bytes*/) override {
     events += "record " + std::to_string(number) + ";";
     records.push_back(record);
   }
-  void invalidated(std::int64_t) override { events += "invalidated;"; }
+  void invalidated(std::int64_t /*number*/) override { events += "invalidated;"; }
   void input_format(InputFormat format) override {
     events += "format " + std::to_string(static_cast<int>(format)) + ";";
   }
