@@ -201,6 +201,30 @@ TEST(ShareRun, SaysWhereAFileIsDamagedAndKeepsWhatCameBefore) {
   }
 }
 
+// Cut at every byte, a file is read up to its cut: whole where the cut
+// falls between blocks, damaged, and said so, everywhere else; never more
+// records than before the cut, and the copy a whole file of what was read.
+TEST(ShareRun, ReadsAFileCutAtEveryByteUpToItsCut) {
+  Writer pcap{false, {}};
+  pcap.u32(0xa1b2c3d4).u16(2).u16(4).u32(0).u32(0).u32(65535).u32(1);
+  pcap.u32(1).u32(2).u32(4).u32(4).u32(0x01020304);
+  for (const Bytes& whole : {section(false), section(true), pcap.bytes}) {
+    std::int64_t records_before = 0;
+    for (std::size_t cut = kFormatMagicSize; cut < whole.size(); ++cut) {
+      const Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+      MemoryOutputStream out;
+      ShareCopy copy(out, false, false,
+                     whole == pcap.bytes ? InputFormat::pcap : InputFormat::pcapng);
+      const Ran r = run(part, copy);
+      EXPECT_EQ(r.status, kExitSuccess) << cut;
+      EXPECT_EQ(r.outcome.damaged, !r.messages.empty()) << cut;
+      EXPECT_GE(r.outcome.counts.found, records_before) << cut;
+      records_before = r.outcome.counts.found;
+      EXPECT_FALSE(copy.failed()) << cut;
+    }
+  }
+}
+
 // The copy of a pcapng section, read back: the section in its byte order,
 // the interfaces with only what a reader needs, the packet with its time
 // words and flags, the unknown link's packet with its lengths only, and
