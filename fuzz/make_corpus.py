@@ -140,6 +140,28 @@ capture_seeds["pcapng-sections"] = (
     section("<") + block("<", 6, struct.pack("<IIIII", 0, 0, 1025, 4, 4) + b"abcd") +
     block("<", 3, struct.pack("<I", 100) + bytes(64)) + block("<", 0x0bad, bytes(8)) +
     section(">") + block(">", 2, struct.pack(">HHIIII", 0, 0, 0, 7, 2, 2) + b"ef"))
+
+
+def option(order, code, value):
+    return struct.pack(order + "HH", code, len(value)) + value + bytes(-len(value) % 4)
+
+
+# What the copy keeps of a section (if_tsresol, if_tsoffset, if_fcslen,
+# epb_flags) beside what it leaves out: comments, the machine's and the
+# interface's names and addresses, a filter, host names, keys, custom and
+# statistics blocks.
+END = bytes(4)
+capture_seeds["pcapng-options"] = (
+    block("<", 0x0a0d0d0a, struct.pack("<IHHq", 0x1a2b3c4d, 1, 0, -1) +
+          option("<", 1, b"note") + option("<", 3, b"Laptop OS") + END) +
+    block("<", 1, struct.pack("<HHI", 1, 0, 0) + option("<", 2, b"eth0") +
+          option("<", 6, bytes(6)) + option("<", 9, b"\x09") + option("<", 13, b"\x04") +
+          option("<", 14, struct.pack("<q", 3600)) + option("<", 11, b"\x00pppoes") + END) +
+    block("<", 4, struct.pack("<HH", 1, 6) + bytes([192, 0, 2, 1]) + b"h\0" + bytes(2) + END) +
+    block("<", 10, struct.pack("<II", 0x544c534b, 4) + b"keys") +
+    block("<", 6, struct.pack("<IIIII", 0, 1, 2, 4, 60) + b"abcd" + option("<", 2, struct.pack(
+        "<I", 1)) + option("<", 1, b"seen") + option("<", 2988, b"\0\0\0\0x") + END) +
+    block("<", 5, struct.pack("<III", 0, 0, 0) + END))
 faults = {
     "short-output": steer(1, 0, 100),
     "read-error": steer(2, 3, 200),

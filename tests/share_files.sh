@@ -66,11 +66,11 @@ PY
 times() { tshark -r "$1" -T fields -e frame.time_epoch 2>/dev/null; }
 file_type() { capinfos -t -M "$1" | sed -n 's/^File type: *//p'; }
 
-"$make_dump" fixtures >"$work/fixtures"
-[ -s "$work/fixtures" ] || { echo "make_dump lists no fixtures"; exit 1; }
-cases=0
-while read -r name _ <&3; do
-  dump=$work/$name.avm
+# One fixture's checks, which print a line starting "FAIL:" for each that
+# fails.
+check_fixture() {
+  local name=$1 kind input copy like out left held size records
+  local dump=$work/$name.avm report_file=$work/$name.report.json lines=$work/$name.lines
   "$make_dump" fixture "$name" "$dump"
   "$trovik" "$dump" "$work/$name.plain.pcap" >/dev/null
   # Times of a line in 2025: editcap -t moves them all from 0.
@@ -88,17 +88,16 @@ while read -r name _ <&3; do
     # file's copy is held against the file without the blocks it added.
     like=$input
     [ "$kind" = commented.pcapng ] && like=$work/$name.pcapng
-    cases=$((cases + 1))
-    if ! "$share" --json "$input" "$copy" >"$work/report.json" 2>"$work/lines"; then
+    if ! "$share" --json "$input" "$copy" >"$report_file" 2>"$lines"; then
       fail "$name.$kind: trovik-share failed"
       continue
     fi
-    [ -s "$work/lines" ] && fail "$name.$kind: trovik-share said $(cat "$work/lines")"
+    [ -s "$lines" ] && fail "$name.$kind: trovik-share said $(cat "$lines")"
     want=pcap
     [[ $kind == *pcapng ]] && want=pcapng
-    grep -q "\"format\":\"$want\"" "$work/report.json" ||
+    grep -q "\"format\":\"$want\"" "$report_file" ||
       fail "$name.$kind: the report does not say it read $want"
-    grep -q '"damaged":false' "$work/report.json" || fail "$name.$kind: reported as damaged"
+    grep -q '"damaged":false' "$report_file" || fail "$name.$kind: reported as damaged"
     [ "$(file_type "$copy")" = "$(file_type "$input")" ] ||
       fail "$name.$kind: the copy is '$(file_type "$copy")', the input '$(file_type "$input")'"
     [ "$(head -c 4 "$copy" | od -An -tx1)" = "$(head -c 4 "$input" | od -An -tx1)" ] ||
@@ -112,7 +111,7 @@ while read -r name _ <&3; do
     out=$(python3 "$oracle" copy "$like" "$copy" hide 2>&1) ||
       { fail "$name.$kind, the copy:"; printf '%s\n' "$out" | sed 's/^/  /'; }
   done
-  report=$(tr -d '\n' <"$work/report.json")
+  report=$(tr -d '\n' <"$report_file")
   for left in comments name_resolution custom_blocks machine; do
     [[ $report == *"\"left_out\":["*"\"$left\""* ]] ||
       fail "$name.commented.pcapng: the report does not say the copy left out $left"
@@ -125,19 +124,39 @@ while read -r name _ <&3; do
 
   # Cut inside its last record, a file is damaged after the records before.
   size=$(stat -c %s "$work/$name.pcapng")
-  head -c $((size - 5)) "$work/$name.pcapng" >"$work/cut.pcapng"
+  head -c $((size - 5)) "$work/$name.pcapng" >"$work/$name.cut.pcapng"
   records=$(times "$work/$name.pcapng" | wc -l)
-  if "$share" --json "$work/cut.pcapng" "$work/cut.copy.pcapng" >"$work/cut.json" 2>"$work/cut.lines"; then
-    grep -q '"damaged":true' "$work/cut.json" || fail "$name: a cut pcapng file is not reported damaged"
-    grep -q "damaged after $((records - 1)) records" "$work/cut.lines" ||
+  if "$share" --json "$work/$name.cut.pcapng" "$work/$name.cut.copy.pcapng" \
+    >"$work/$name.cut.json" 2>"$work/$name.cut.lines"; then
+    grep -q '"damaged":true' "$work/$name.cut.json" ||
+      fail "$name: a cut pcapng file is not reported damaged"
+    grep -q "damaged after $((records - 1)) records" "$work/$name.cut.lines" ||
       fail "$name: a cut pcapng file is not said to be damaged after $((records - 1)) records"
-    [ "$(times "$work/cut.copy.pcapng" | wc -l)" -eq $((records - 1)) ] ||
+    [ "$(times "$work/$name.cut.copy.pcapng" | wc -l)" -eq $((records - 1)) ] ||
       fail "$name: the copy of a cut file does not hold the records before the cut"
   else
     fail "$name: trovik-share failed on a cut pcapng file"
   fi
+}
+
+"$make_dump" fixtures >"$work/fixtures"
+[ -s "$work/fixtures" ] || { echo "make_dump lists no fixtures"; exit 1; }
+# The fixtures side by side, as many at a time as there are cores, as
+# share.sh runs them: most of the time goes to tshark and Python.
+cores=$(nproc)
+while read -r name _ <&3; do
+  while [ "$(jobs -rp | wc -l)" -ge "$cores" ]; do wait -n || true; done
+  check_fixture "$name" >"$work/$name.result" 2>&1 &
   last=$name
 done 3<"$work/fixtures"
+wait
+while read -r name _ <&3; do
+  if grep -q '^FAIL:' "$work/$name.result"; then
+    cat "$work/$name.result"
+    failed=1
+  fi
+done 3<"$work/fixtures"
+cases=$(($(wc -l <"$work/fixtures") * 5))
 
 status=0
 "$share" --capture "$work/capture.pcap" "$work/$last.pcap" "$work/refused.pcap" \

@@ -43,7 +43,7 @@ class PcapReader {
   // the buffer; the rest of either is read and dropped.
   CaptureRead next(CaptureRecord& record, PacketBuffer& buffer);
 
-  const PcapHeader& header() const { return header_; }
+  const PcapHeader& file_header() const { return header_; }
   std::uint32_t link_type() const { return link_type_; }
   // As the file header states it; 0 where the writer gave none.
   std::uint32_t snapshot_length() const { return snapshot_length_; }

@@ -5,6 +5,7 @@
 #include "captures/pcapng_file.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace trovik {
@@ -42,8 +43,7 @@ constexpr std::uint16_t kEndOfOptions = 0;
 constexpr std::uint16_t kCommentOption = 1;
 // Custom options: UTF-8 or binary, each copyable or not.
 constexpr std::uint16_t kCustomOptions[] = {2988, 2989, 19372, 19373};
-// Section Header Block: shb_hardware, shb_os, shb_userappl.
-constexpr std::uint16_t kMachineFirstOption = 2;
+// Section Header Block: shb_hardware (2), shb_os, shb_userappl.
 constexpr std::uint16_t kMachineLastOption = 4;
 // Interface Description Block.
 constexpr std::uint16_t kNameOption = 2;
@@ -68,10 +68,8 @@ std::uint64_t padded(std::uint64_t n) {
 }
 
 bool is_custom(std::uint16_t code) {
-  for (const std::uint16_t custom : kCustomOptions) {
-    if (code == custom) return true;
-  }
-  return false;
+  return std::any_of(std::begin(kCustomOptions), std::end(kCustomOptions),
+                     [code](std::uint16_t custom) { return code == custom; });
 }
 
 // What a copy leaves out of a block that is not a section's, an
@@ -271,8 +269,8 @@ bool PcapngReader::options(OptionsOf of, PcapngInterface* interface, CaptureReco
       } else if (is_custom(code)) {
         tell(LeftOut::custom_option);
       } else if (of == OptionsOf::section) {
-        tell(code >= kMachineFirstOption && code <= kMachineLastOption ? LeftOut::machine
-                                                                       : LeftOut::other_option);
+        // The codes below the machine's are the end and the comment, met above.
+        tell(code <= kMachineLastOption ? LeftOut::machine : LeftOut::other_option);
       } else if (of == OptionsOf::interface) {
         tell(left_out_interface_option(code));
       } else {

@@ -66,7 +66,7 @@ class PcapngReader {
   // The current section's header and its interface `index`, below
   // interface_count().
   const PcapngSection& current_section() const { return section_; }
-  const PcapngInterface& described(std::size_t index) const { return interfaces_[index]; }
+  const PcapngInterface& interface_at(std::size_t index) const { return interfaces_[index]; }
 
  private:
   // The blocks whose options are read, each with options of its own.

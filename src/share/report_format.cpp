@@ -4,9 +4,11 @@
 
 #include "share/report_format.hpp"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "share/report_causes.hpp"
@@ -677,10 +679,8 @@ constexpr LeftOutName kLeftOutNames[kLeftOutKinds] = {
 };
 
 bool any_left_out(const Report& r) {
-  for (const std::int64_t count : r.left_out) {
-    if (count > 0) return true;
-  }
-  return false;
+  return std::any_of(std::begin(r.left_out), std::end(r.left_out),
+                     [](std::int64_t count) { return count > 0; });
 }
 
 // A capture file's format, whether it was damaged, and what its copy left

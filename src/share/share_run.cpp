@@ -76,7 +76,7 @@ bool ShareInput::refill() {
   }
   // The inner stream's chunk is lent on whole, and consumed there at once:
   // it stays in place until the inner stream is asked for the next.
-  if (!in_.fill()) return deliver(nullptr, in_.error() ? -1 : 0);
+  if (!in_.fill()) return deliver(first_, in_.error() ? -1 : 0);
   const std::uint8_t* chunk = in_.held_bytes();
   const std::size_t size = in_.held();
   in_.consume(size);

@@ -106,11 +106,12 @@ class Told final : public RecordConsumer {
   std::string events;
   std::vector<CaptureRecord> records;
 
-  void record(std::int64_t number, const CaptureRecord& record, const std::uint8_t*) override {
+  void record(std::int64_t number, const CaptureRecord& record,
+              const std::uint8_t* /*bytes*/) override {
     events += "record " + std::to_string(number) + ";";
     records.push_back(record);
   }
-  void invalidated(std::int64_t) override { events += "invalidated;"; }
+  void invalidated(std::int64_t /*number*/) override { events += "invalidated;"; }
   void input_format(InputFormat format) override {
     events += "format " + std::to_string(static_cast<int>(format)) + ";";
   }
@@ -197,6 +198,30 @@ TEST(ShareRun, SaysWhereAFileIsDamagedAndKeepsWhatCameBefore) {
     EXPECT_NE(r.messages.find("'in' is damaged after " + std::to_string(c.records) + " records"),
               std::string::npos)
         << c.what;
+  }
+}
+
+// Cut at every byte, a file is read up to its cut: whole where the cut
+// falls between blocks, damaged, and said so, everywhere else; never more
+// records than before the cut, and the copy a whole file of what was read.
+TEST(ShareRun, ReadsAFileCutAtEveryByteUpToItsCut) {
+  Writer pcap{false, {}};
+  pcap.u32(0xa1b2c3d4).u16(2).u16(4).u32(0).u32(0).u32(65535).u32(1);
+  pcap.u32(1).u32(2).u32(4).u32(4).u32(0x01020304);
+  for (const Bytes& whole : {section(false), section(true), pcap.bytes}) {
+    std::int64_t records_before = 0;
+    for (std::size_t cut = kFormatMagicSize; cut < whole.size(); ++cut) {
+      const Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+      MemoryOutputStream out;
+      ShareCopy copy(out, false, false,
+                     whole == pcap.bytes ? InputFormat::pcap : InputFormat::pcapng);
+      const Ran r = run(part, copy);
+      EXPECT_EQ(r.status, kExitSuccess) << cut;
+      EXPECT_EQ(r.outcome.damaged, !r.messages.empty()) << cut;
+      EXPECT_GE(r.outcome.counts.found, records_before) << cut;
+      records_before = r.outcome.counts.found;
+      EXPECT_FALSE(copy.failed()) << cut;
+    }
   }
 }
 
