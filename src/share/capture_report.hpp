@@ -206,7 +206,7 @@ struct Report {
 class CaptureReport final : public RecordConsumer {
  public:
   CaptureReport();
-  void record(std::int64_t number, const CaptureRecord& record, const std::uint8_t* bytes) override;
+  void record(std::int64_t number, const CaptureRecord& record, const std::uint8_t* frame) override;
   void invalidated(std::int64_t number) override;
 
   // The report of every record seen so far, its verdicts decided.

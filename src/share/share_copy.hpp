@@ -140,7 +140,7 @@ class ShareCopy final : public RecordConsumer {
   // large capture twice takes as long again.
   ShareCopy(OutputStream& out, bool keep_user_name, bool hold_back_shared = false);
 
-  void record(std::int64_t number, const CaptureRecord& record, const std::uint8_t* bytes) override;
+  void record(std::int64_t number, const CaptureRecord& record, const std::uint8_t* frame) override;
   void invalidated(std::int64_t number) override;
 
   // A write fell short: the copy is incomplete, and nothing more is written.
