@@ -9,6 +9,7 @@
 // discovery on a PPP link, all but the session's IP on a raw IP link.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -64,10 +65,9 @@ inline const std::vector<LinkInfo>& links() {
 }
 
 inline const LinkInfo* link_named(const std::string& name) {
-  for (const LinkInfo& link : links()) {
-    if (name == link.name) return &link;
-  }
-  return nullptr;
+  const auto found = std::find_if(links().begin(), links().end(),
+                                  [&](const LinkInfo& link) { return name == link.name; });
+  return found == links().end() ? nullptr : &*found;
 }
 
 // Where the fixtures' Ethernet frames hold their parts.
@@ -131,7 +131,7 @@ inline Bytes wrapped(const Bytes& frame, Wrap wrap) {
   const unsigned ether_type = get16(frame, kEtherTypeOffset);
   const bool sent = from_router(frame);
   const Bytes ppp = ppp_packet(frame);
-  const Bytes hdlc = ppp.empty() ? Bytes{} : dump_builder::concat({{0xff, 0x03}, ppp});
+  Bytes hdlc = ppp.empty() ? Bytes{} : dump_builder::concat({{0xff, 0x03}, ppp});
   Bytes out;
   switch (wrap) {
     case Wrap::ethernet:

@@ -267,7 +267,6 @@ void CaptureReport::learn_side(const std::uint8_t* frame, Side side) {
   if (sender_.size == 0 || sender_.by_direction) return;
   const bool from_router = side == Side::router;
   Sender& sender = from_router ? router_ : server_;
-  Sender& receiver = from_router ? server_ : router_;
   bool& sender_known = from_router ? router_known_ : server_known_;
   bool& receiver_known = from_router ? server_known_ : router_known_;
   if (!sender_known) {
@@ -278,6 +277,7 @@ void CaptureReport::learn_side(const std::uint8_t* frame, Side side) {
   const std::uint8_t* destination = frame + link_.destination.at;
   if (!same_mac(destination, kBroadcast) &&
       !(sender.size == kMacSize && same_mac(destination, sender.bytes))) {
+    Sender& receiver = from_router ? server_ : router_;
     receiver = Sender{};
     receiver.size = kMacSize;
     std::memcpy(receiver.bytes, destination, kMacSize);

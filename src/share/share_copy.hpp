@@ -158,7 +158,7 @@ class ShareCopy final : public RecordConsumer {
   ShareCopy(OutputStream& out, bool keep_user_name, bool hold_back_shared = false,
             InputFormat format = InputFormat::dump);
 
-  void record(std::int64_t number, const CaptureRecord& record, const std::uint8_t* bytes) override;
+  void record(std::int64_t number, const CaptureRecord& record, const std::uint8_t* frame) override;
   void invalidated(std::int64_t number) override;
   void pcap_header(const PcapHeader& header) override;
   void pcapng_section(const PcapngSection& section) override;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -338,7 +339,9 @@ Frames copy_of(std::uint32_t link_type, const Frames& records) {
   Frames sent;
   std::size_t at = kFileHeaderSize;
   while (file.size() - at >= kRecordHeaderSize) {
-    const std::size_t size = file[at + 8] | file[at + 9] << 8 | file[at + 10] << 16;
+    const std::size_t size = static_cast<std::size_t>(file[at + 8]) |
+                             static_cast<std::size_t>(file[at + 9]) << 8 |
+                             static_cast<std::size_t>(file[at + 10]) << 16;
     at += kRecordHeaderSize;
     if (file.size() - at < size) break;
     sent.push_back(dump_builder::slice(file, at, size));
@@ -428,10 +431,14 @@ TEST(LinkFrame, ReadsNothingPastARecordCutAnywhereOnAnyLink) {
     for (const ppp_fixtures::Fixture& fixture : ppp_fixtures::fixtures()) {
       for (const Bytes& whole : capture_builder::on_link(fixture.frames, link.wrap)) {
         for (std::size_t length = 0; length < whole.size(); ++length) {
-          const Bytes record(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+          // new[] gives a block of its own even of no bytes, as a reader's
+          // buffer is.
+          const std::unique_ptr<std::uint8_t[]> record(new std::uint8_t[length]);
+          std::copy(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length),
+                    record.get());
           const CaptureRecord cut = record_on(link.link_type, length, whole.size());
-          report.record(++number, cut, record.data());
-          copy.record(number, cut, record.data());
+          report.record(++number, cut, record.get());
+          copy.record(number, cut, record.get());
         }
       }
     }
