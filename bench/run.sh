@@ -109,8 +109,9 @@ names=() cmds=() verify=() expect=() base=()
 add() { names+=("$1"); cmds+=("$2"); verify+=("$3"); expect+=("$4"); base+=("$5"); }
 
 if [ "$only" = files ]; then
-  command -v editcap >/dev/null && command -v python3 >/dev/null ||
-    { echo "files needs editcap and python3" >&2; exit 1; }
+  for tool in editcap python3; do
+    command -v "$tool" >/dev/null || { echo "files needs $tool" >&2; exit 1; }
+  done
   echo "making the capture files ..."
   make_captures "$shm/in.avm" "$shm/in"
   rm "$shm/in.avm" "$shm/ref.pcap"
