@@ -55,8 +55,12 @@ CXX=clang++ cmake -S . -B build-asan -DTROVIK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Rel
 cmake --build build-asan -j "$jobs"
 # The package is built and checked from the normal build; a sanitized binary
 # is no thing to package. The Wireshark reader is Lua, which the sanitizers do
-# not see, and their runtime cannot be preloaded into tshark.
-ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^(packaging|wireshark.*)$'
+# not see, and their runtime cannot be preloaded into tshark. The share
+# check runs the sanitized programs on every dump but leaves tshark's
+# reading of their outputs to the normal build, which reads the same bytes:
+# the sanitizers watch the C++, not Python's comparisons.
+TROVIK_SHARE_ORACLE=off ctest --test-dir build-asan --output-on-failure -j "$jobs" \
+  -E '^(packaging|wireshark.*)$'
 
 step "fuzzer, ${FUZZ_SECONDS:-60} s"
 bash fuzz/run.sh "${FUZZ_SECONDS:-60}"

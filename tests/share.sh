@@ -31,10 +31,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
-# $1: what is checked; the rest: share_oracle.py's arguments.
+# $1: what is checked; the rest: share_oracle.py's arguments. Off where
+# TROVIK_SHARE_ORACLE=off: a sanitized build's run, whose outputs the
+# normal build's run holds against tshark.
 oracle() {
   local what=$1 out
   shift
+  [ "${TROVIK_SHARE_ORACLE:-on}" = off ] && return
   out=$(python3 "$oracle" "$@" 2>&1) || { fail "$what:"; printf '%s\n' "$out" | sed 's/^/  /'; }
 }
 
@@ -56,16 +59,16 @@ status=0
 [ "$status" -eq 255 ] && [ ! -s "$work/asked.out" ] && grep -q '^Usage: ' "$work/asked.err" ||
   fail "a wrong option is not refused with the usage on standard error and status 255"
 
-"$make_dump" fixtures >"$work/fixtures"
-[ -s "$work/fixtures" ] || { echo "make_dump lists no fixtures"; exit 1; }
-while read -r name verdict attempts <&3; do
-  dump=$work/$name.avm
+# One dump's checks, which print a line starting "FAIL:" for each that fails.
+check_fixture() {
+  local name=$1 verdict=$2 attempts=$3
+  local dump=$work/$name.avm
   "$make_dump" fixture "$name" "$dump"
   "$trovik" "$dump" "$work/$name.pcap" >"$work/$name.lines"
   if ! "$share" --json --capture "$work/$name.capture.pcap" "$dump" "$work/$name.copy.pcap" \
     >"$work/$name.json" 2>"$work/$name.share-lines"; then
     fail "$name: trovik-share failed"
-    continue
+    return
   fi
   "$share" --json --keep-user-name "$dump" "$work/$name.kept.pcap" >/dev/null 2>&1 ||
     fail "$name: trovik-share --keep-user-name failed"
@@ -77,6 +80,23 @@ while read -r name verdict attempts <&3; do
   oracle "$name, the report" facts "$work/$name.pcap" "$work/$name.json" "$verdict" "$attempts"
   oracle "$name, the copy" copy "$work/$name.pcap" "$work/$name.copy.pcap" hide
   oracle "$name, the copy with the user name" copy "$work/$name.pcap" "$work/$name.kept.pcap" keep
+}
+
+"$make_dump" fixtures >"$work/fixtures"
+[ -s "$work/fixtures" ] || { echo "make_dump lists no fixtures"; exit 1; }
+# The dumps side by side, as many at a time as there are cores: most of the
+# time goes to tshark and Python, one process each.
+cores=$(nproc)
+while read -r name verdict attempts <&3; do
+  while [ "$(jobs -rp | wc -l)" -ge "$cores" ]; do wait -n || true; done
+  check_fixture "$name" "$verdict" "$attempts" >"$work/$name.result" 2>&1 &
+done 3<"$work/fixtures"
+wait
+while read -r name _ <&3; do
+  if grep -q '^FAIL:' "$work/$name.result"; then
+    cat "$work/$name.result"
+    failed=1
+  fi
 done 3<"$work/fixtures"
 
 "$make_dump" redials 1000 "$work/redials.avm"

@@ -602,7 +602,7 @@ def check_facts(capture, report_path, verdict, attempts_listed):
     with open(report_path, encoding="utf-8") as f:
         report = json.load(f)
     advice = Advice(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src",
-                                 "report_causes.cpp"))
+                                 "share", "report_causes.cpp"))
     records = [Record(n, frame) for n, frame in enumerate(frames, 1)]
     ends = Ends(records)
     found = split_attempts(records, ends)

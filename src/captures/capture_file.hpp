@@ -25,6 +25,9 @@ constexpr std::size_t kFormatMagicSize = 4;
 constexpr std::uint32_t kPcapMagicMicroseconds = 0xa1b2c3d4;
 constexpr std::uint32_t kPcapMagicNanoseconds = 0xa1b23c4d;
 constexpr std::uint32_t kPcapngSectionType = 0x0a0d0d0a;
+// Behind the Section Header Block's type and length: what tells the byte
+// order of a section, and that a file is pcapng at all.
+constexpr std::uint32_t kPcapngByteOrderMagic = 0x1a2b3c4d;
 
 enum class CaptureFormat { pcap, pcapng, neither };
 

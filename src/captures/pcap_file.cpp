@@ -36,16 +36,26 @@ CaptureOpen PcapReader::open(InputStream& in) {
   const std::uint32_t little = decode_fixed32_le(header);
   big_endian_ = little != kPcapMagicMicroseconds && little != kPcapMagicNanoseconds;
   nanosecond_times_ = decode_fixed32(header, big_endian_) == kPcapMagicNanoseconds;
-  if (decode_fixed16(header + 4, big_endian_) != kPcapMajorVersion) return CaptureOpen::damaged;
+  header_ = PcapHeader{};
+  header_.big_endian = big_endian_;
+  header_.nanosecond_times = nanosecond_times_;
+  header_.version_major = decode_fixed16(header + 4, big_endian_);
+  header_.version_minor = decode_fixed16(header + 6, big_endian_);
+  if (header_.version_major != kPcapMajorVersion) return CaptureOpen::damaged;
   // Bytes 8 to 15, the time zone and the accuracy, have been zero since
-  // libpcap 1.0 and mean nothing to a reader.
-  snapshot_length_ = decode_fixed32(header + 16, big_endian_);
-  link_type_ = decode_fixed32(header + 20, big_endian_) & kLinkTypeBits;
+  // libpcap 1.0 and mean nothing to a reader; a copy keeps them all the same.
+  header_.time_zone = decode_fixed32(header + 8, big_endian_);
+  header_.accuracy = decode_fixed32(header + 12, big_endian_);
+  header_.snapshot_length = decode_fixed32(header + 16, big_endian_);
+  header_.link_type_field = decode_fixed32(header + 20, big_endian_);
+  snapshot_length_ = header_.snapshot_length;
+  link_type_ = header_.link_type_field & kLinkTypeBits;
   // libpcap takes a snapshot length of 0 or beyond its largest as "none".
   record_limit_ = snapshot_length_ == 0 || snapshot_length_ > kPcapMaxCapturedLength
                       ? kPcapMaxCapturedLength
                       : snapshot_length_;
   state_ = CaptureRead::record;
+  if (structure_ != nullptr) structure_->pcap_header(header_);
   return CaptureOpen::opened;
 }
 
@@ -77,6 +87,8 @@ CaptureRead PcapReader::next(CaptureRecord& record, PacketBuffer& buffer) {
   record.has_time = split_time(seconds * per_second + fraction,
                                nanosecond_times_ ? kNanosecondResolution : kMicrosecondResolution,
                                record.seconds, record.nanoseconds);
+  record.time_high = seconds;
+  record.time_low = fraction;
   record.captured = keep;
   record.original = original;
   record.cut = keep < captured;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "captures/capture_file.hpp"
+#include "common/capture_structure.hpp"
 #include "common/packet_buffer.hpp"
 #include "common/stream.hpp"
 
@@ -28,16 +29,21 @@ constexpr std::uint32_t kPcapMaxCapturedLength = 262144;
 
 class PcapReader {
  public:
+  // `structure`, where given, is told of the file header once it is read.
+  explicit PcapReader(CaptureStructure* structure = nullptr) : structure_(structure) {}
+
   // Reads the file header from `in`, which the reader then reads on from
   // until it is done with it.
   CaptureOpen open(InputStream& in);
 
-  // Reads the next record into `record` and `buffer`. A record longer than
+  // Reads the next record into `record` and `buffer`, its time words as the
+  // file holds them in time_high (seconds) and time_low (the fraction). A record longer than
   // kPcapMaxCapturedLength is damage. One longer than the file's snapshot
   // length is cut to it, as libpcap does, and one longer than the buffer to
   // the buffer; the rest of either is read and dropped.
   CaptureRead next(CaptureRecord& record, PacketBuffer& buffer);
 
+  const PcapHeader& header() const { return header_; }
   std::uint32_t link_type() const { return link_type_; }
   // As the file header states it; 0 where the writer gave none.
   std::uint32_t snapshot_length() const { return snapshot_length_; }
@@ -46,6 +52,8 @@ class PcapReader {
  private:
   CaptureRead stop(CaptureRead why) { return state_ = why; }
 
+  CaptureStructure* structure_;
+  PcapHeader header_;
   InputStream* in_ = nullptr;
   bool big_endian_ = false;
   bool nanosecond_times_ = false;

@@ -10,6 +10,10 @@
 // obsolete Packet Blocks carry the packets. Every other block is passed
 // over by its length.
 //
+// Where given a CaptureStructure, the reader tells it of each section and
+// interface once its block is read, and of every option and block a copy to
+// send leaves out as it meets it: all before the packets they concern.
+//
 // The reader never reads past the block it is in, and every block it
 // passes over is at least 12 bytes, so a run over any input ends. A block
 // is streamed through, never held whole: its size is bounded only by its
@@ -22,6 +26,7 @@
 #include <cstdint>
 
 #include "captures/capture_file.hpp"
+#include "common/capture_structure.hpp"
 #include "common/packet_buffer.hpp"
 #include "common/stream.hpp"
 
@@ -36,6 +41,8 @@ constexpr std::size_t kPcapngMaxInterfaces = 256;
 
 class PcapngReader {
  public:
+  explicit PcapngReader(CaptureStructure* structure = nullptr) : structure_(structure) {}
+
   // Reads the first Section Header Block from `in`, which the reader then
   // reads on from until it is done with it.
   CaptureOpen open(InputStream& in);
@@ -47,30 +54,37 @@ class PcapngReader {
   // has not described, more than kPcapngMaxInterfaces interfaces, a section
   // of another major version. A packet longer than its interface's snapshot
   // length is cut to it, as libpcap does, and one longer than the buffer to
-  // the buffer; the rest of either is passed over with its block.
+  // the buffer; the rest of either is passed over with its block. A packet's
+  // time has its interface's if_tsoffset added; time_high and time_low are
+  // its block's time words, and an Enhanced Packet Block's epb_flags (an
+  // obsolete Packet Block's pack_flags) go to has_flags and flags.
   CaptureRead next(CaptureRecord& record, PacketBuffer& buffer);
 
   // The current section's interfaces so far.
   std::size_t interface_count() const { return interface_count_; }
   bool big_endian() const { return big_endian_; }
+  // The current section's header and its interface `index`, below
+  // interface_count().
+  const PcapngSection& current_section() const { return section_; }
+  const PcapngInterface& described(std::size_t index) const { return interfaces_[index]; }
 
  private:
-  struct Interface {
-    std::uint32_t link_type;
-    // 0: no limit.
-    std::uint32_t snapshot_length;
-    // As the if_tsresol option gives it.
-    std::uint8_t resolution;
-  };
+  // The blocks whose options are read, each with options of its own.
+  enum class OptionsOf { section, interface, packet };
 
   // The rest of a Section Header Block, from behind its byte-order magic.
-  bool section(const std::uint8_t* total_length, const std::uint8_t* byte_order_magic);
+  bool read_section(const std::uint8_t* total_length, const std::uint8_t* byte_order_magic);
   bool begin_block(std::uint32_t total_length);
   bool take(std::uint8_t* dst, std::size_t n);
   bool pass(std::uint64_t n);
   bool finish_block();
+  bool options(OptionsOf of, PcapngInterface* interface, CaptureRecord* record);
+  bool option_value(std::uint16_t length, std::uint16_t expected, std::uint8_t* value);
+  void tell(LeftOut what) {
+    if (structure_ != nullptr) structure_->left_out(what);
+  }
   bool interface_description();
-  bool packet(std::uint32_t interface, std::uint64_t time, bool has_time, std::uint32_t captured,
+  bool packet(std::uint32_t interface, const std::uint8_t* time, std::uint32_t captured,
               std::uint32_t original, CaptureRecord& record, PacketBuffer& buffer);
   bool enhanced_packet(CaptureRecord& record, PacketBuffer& buffer);
   bool simple_packet(CaptureRecord& record, PacketBuffer& buffer);
@@ -80,9 +94,11 @@ class PcapngReader {
     return false;
   }
 
+  CaptureStructure* structure_;
   InputStream* in_ = nullptr;
   bool big_endian_ = false;
-  std::array<Interface, kPcapngMaxInterfaces> interfaces_{};
+  PcapngSection section_;
+  std::array<PcapngInterface, kPcapngMaxInterfaces> interfaces_{};
   std::size_t interface_count_ = 0;
   // The current block's total length, and its bytes not yet read before its
   // trailing length.

@@ -145,6 +145,13 @@ struct Attempt {
 };
 
 struct Report {
+  // The file read, whether it ended in damage after `damaged_after`
+  // records, and how often it held each kind of what the copy leaves out.
+  InputFormat format = InputFormat::dump;
+  bool damaged = false;
+  std::int64_t damaged_after = 0;
+  std::int64_t left_out[kLeftOutKinds] = {};
+
   std::int64_t records = 0;
   std::int64_t invalidated = 0;  // empty records of damaged packets
   std::int64_t malformed = 0;    // PPP or PPPoE packets cut short or with options past their end
@@ -202,6 +209,12 @@ class CaptureReport final : public RecordConsumer {
   CaptureReport();
   void record(std::int64_t number, const CaptureRecord& record, const std::uint8_t* bytes) override;
   void invalidated(std::int64_t number) override;
+  void input_format(InputFormat format) override { report_.format = format; }
+  void left_out(LeftOut what) override { ++report_.left_out[static_cast<std::size_t>(what)]; }
+  void damaged(std::int64_t records) override {
+    report_.damaged = true;
+    report_.damaged_after = records;
+  }
 
   // The report of every record seen so far, its verdicts decided.
   const Report& finish();

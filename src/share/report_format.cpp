@@ -481,6 +481,69 @@ void print_json_attempt(const Attempt& a, MessageSink& out) {
 
 }  // namespace
 
+namespace {
+
+const char* format_name(InputFormat format) {
+  switch (format) {
+    case InputFormat::pcap:
+      return "pcap";
+    case InputFormat::pcapng:
+      return "pcapng";
+    case InputFormat::dump:
+      break;
+  }
+  return "dump";
+}
+
+// What the copy left out, by LeftOut's order: the JSON form's names, and
+// the text form's words.
+struct LeftOutName {
+  const char* json;
+  const char* text;
+};
+constexpr LeftOutName kLeftOutNames[kLeftOutKinds] = {
+    {"comments", "comments"},
+    {"custom_options", "custom options"},
+    {"machine", "what names the machine and its software"},
+    {"interface_names", "interface names and descriptions"},
+    {"interface_addresses", "the interfaces' own addresses"},
+    {"capture_filters", "capture filters"},
+    {"other_options", "other options"},
+    {"name_resolution", "name resolution blocks (host names)"},
+    {"decryption_secrets", "decryption secrets blocks (keys)"},
+    {"custom_blocks", "custom blocks"},
+    {"other_blocks", "other blocks (statistics and the like)"},
+};
+
+bool any_left_out(const Report& r) {
+  for (const std::int64_t count : r.left_out) {
+    if (count > 0) return true;
+  }
+  return false;
+}
+
+// A capture file's format, whether it was damaged, and what its copy left
+// out; nothing for a dump, which is always read to its end.
+void print_file_text(const Report& r, const char* copy_path, MessageSink& out) {
+  if (r.format == InputFormat::dump) return;
+  out.print("\nRead as a %s file", format_name(r.format));
+  if (r.damaged) {
+    out.print(", damaged after %" PRId64 " records: what came before is read", r.damaged_after);
+  }
+  out.print(".\n");
+  if (copy_path == nullptr || !any_left_out(r)) return;
+  out.print("The copy leaves out of it:");
+  const char* separator = " ";
+  for (std::size_t i = 0; i < kLeftOutKinds; ++i) {
+    if (r.left_out[i] == 0) continue;
+    out.print("%s%s (%" PRId64 ")", separator, kLeftOutNames[i].text, r.left_out[i]);
+    separator = ", ";
+  }
+  out.print("\n");
+}
+
+}  // namespace
+
 const char* verdict_name(Verdict verdict) {
   switch (verdict) {
     case Verdict::no_answer:
@@ -562,6 +625,7 @@ void print_report_text(const Report& r, const char* copy_path, MessageSink& out)
   }
   out.print("  your own traffic: %" PRId64 " packets, %" PRId64 " bytes\n", r.traffic_packets,
             r.traffic_bytes);
+  print_file_text(r, copy_path, out);
   if (copy_path != nullptr) {
     out.print(
         "\nThe copy to send, '%s', leaves out the password, the CHAP response, the user name "
@@ -579,6 +643,15 @@ void print_report_json(const Report& r, MessageSink& out) {
   }
   out.print("]");
   print_json_advice(report_advice(r), out);
+  out.print(",\"format\":\"%s\",\"damaged\":%s,\"left_out\":[", format_name(r.format),
+            r.damaged ? "true" : "false");
+  const char* separator = "";
+  for (std::size_t i = 0; i < kLeftOutKinds; ++i) {
+    if (r.left_out[i] == 0) continue;
+    out.print("%s\"%s\"", separator, kLeftOutNames[i].json);
+    separator = ",";
+  }
+  out.print("]");
   out.print(",\"records\":%" PRId64 ",\"invalidated\":%" PRId64 ",\"malformed\":%" PRId64,
             r.records, r.invalidated, r.malformed);
   out.print(",\"padi\":%" PRId64 ",\"pado\":%" PRId64 ",\"padr\":%" PRId64 ",\"pads\":%" PRId64

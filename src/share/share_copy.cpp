@@ -430,8 +430,13 @@ bool hide_secrets(std::uint8_t* frame, std::uint32_t length, bool keep_user_name
   return secret.protocol != 0;
 }
 
-ShareCopy::ShareCopy(OutputStream& out, bool keep_user_name, bool hold_back_shared)
-    : out_(out), keep_user_name_(keep_user_name), holding_(hold_back_shared) {
+ShareCopy::ShareCopy(OutputStream& out, bool keep_user_name, bool hold_back_shared,
+                     InputFormat format)
+    : out_(out),
+      keep_user_name_(keep_user_name),
+      format_(format),
+      holding_(hold_back_shared && format == InputFormat::dump) {
+  if (format_ != InputFormat::dump) return;
   if (holding_) {
     held_back_ = kFileHeaderSize;
     return;
@@ -439,16 +444,74 @@ ShareCopy::ShareCopy(OutputStream& out, bool keep_user_name, bool hold_back_shar
   failed_ = !write_file_header(out_);
 }
 
+void ShareCopy::write_whole(const std::uint8_t* bytes, std::size_t n) {
+  if (!failed_ && n > 0) failed_ = out_.write(bytes, n) != n;
+}
+
+void ShareCopy::pcap_header(const PcapHeader& header) {
+  std::uint8_t frame[kPcapHeaderSize];
+  put_pcap_header(frame, header);
+  big_endian_ = header.big_endian;
+  write_whole(frame, sizeof frame);
+}
+
+void ShareCopy::pcapng_section(const PcapngSection& section) {
+  std::uint8_t frame[kPcapngSectionSize];
+  big_endian_ = section.big_endian;
+  write_whole(frame, put_pcapng_section(frame, section));
+}
+
+void ShareCopy::pcapng_interface(const PcapngInterface& interface) {
+  std::uint8_t frame[kPcapngInterfaceMaxSize];
+  write_whole(frame, put_pcapng_interface(frame, big_endian_, interface));
+}
+
+void ShareCopy::write_frame(const CaptureRecord& record, std::uint32_t kept, std::size_t reach,
+                            const std::uint8_t* rest) {
+  std::uint8_t* const sent = copy_.data() + kFrameRoom;
+  const auto head = static_cast<std::uint32_t>(reach);
+  if (format_ == InputFormat::dump) {
+    failed_ = write_cut_record_in_parts(out_, kept, record.captured, sent - kRecordHeaderSize, head,
+                                        rest) != RecordWriteResult::written;
+    return;
+  }
+  if (format_ == InputFormat::pcap) {
+    put_pcap_record_header(sent - kPcapRecordFrameSize, big_endian_, record.time_high,
+                           record.time_low, kept, record.original);
+    write_whole(sent - kPcapRecordFrameSize, kPcapRecordFrameSize + reach);
+    write_whole(rest, kept - reach);
+    return;
+  }
+  EnhancedPacket packet;
+  packet.interface = record.interface;
+  packet.time_high = record.time_high;
+  packet.time_low = record.time_low;
+  packet.captured = kept;
+  packet.original = record.original;
+  packet.has_flags = record.has_flags;
+  packet.flags = record.flags;
+  put_enhanced_packet_head(sent - kEnhancedPacketHeadSize, big_endian_, packet);
+  write_whole(sent - kEnhancedPacketHeadSize, kEnhancedPacketHeadSize + reach);
+  write_whole(rest, kept - reach);
+  std::uint8_t tail[kEnhancedPacketTailMaxSize];
+  write_whole(tail, put_enhanced_packet_tail(tail, big_endian_, packet));
+}
+
 void ShareCopy::record(std::int64_t /*number*/, const CaptureRecord& record,
                        const std::uint8_t* frame) {
   const std::uint32_t length = record.captured;
   if (failed_) return;
+  // Nothing tells which bytes of an unknown link are the user's: none go.
+  if (!readable_link_type(record.link_type)) {
+    write_frame(record, 0, 0, frame);
+    return;
+  }
   const PppoeFrame pppoe = parse_pppoe_frame(frame, length);
   const std::uint32_t kept = kept_length(frame, length, pppoe);
   // Only IP is cut, and it holds no secret: a secret's packet is kept whole.
   const Secret secret = find_secret(frame, pppoe);
   const std::size_t reach = reach_of_changes(frame, pppoe, secret, kept);
-  std::uint8_t* const sent = copy_.data() + kRecordHeaderSize;
+  std::uint8_t* const sent = copy_.data() + kFrameRoom;
   std::memcpy(sent, frame, reach);
   addresses_.replace(sent, pppoe, reach);
   hide(sent, secret, keep_user_name_);
@@ -457,9 +520,7 @@ void ShareCopy::record(std::int64_t /*number*/, const CaptureRecord& record,
     return;
   }
   holding_ = false;
-  failed_ =
-      write_cut_record_in_parts(out_, kept, length, copy_.data(), static_cast<std::uint32_t>(reach),
-                                frame + reach) != RecordWriteResult::written;
+  write_frame(record, kept, reach, frame + reach);
 }
 
 void ShareCopy::invalidated(std::int64_t /*number*/) {

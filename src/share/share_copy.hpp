@@ -10,6 +10,18 @@
 // after its IP and TCP, UDP or ICMP headers (a captured length below the
 // original, as `tcpdump -s` writes). Everything else stays byte for byte as
 // the capture has it.
+//
+// The copy is in its input's format. A dump's is trovik's pcap file, as
+// the conversion writes it. A pcap file's has the same file header and
+// each record's own time words. A pcapng file's has its sections (no
+// options) and interfaces (only what reading their packets needs: link
+// type, snapshot length, if_tsresol, if_tsoffset, if_fcslen) in their byte
+// order, and each packet in an Enhanced Packet Block with its time words and
+// epb_flags; every other block and option is left out, as the report says.
+// A Simple Packet Block's packet, which the copy may cut and such a block
+// cannot, goes as an Enhanced Packet Block of time 0; an obsolete Packet
+// Block's as one of its own time and flags. A record of a link type the
+// copy cannot read keeps only its lengths (captured length 0).
 #pragma once
 
 #include <array>
@@ -17,10 +29,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/capture_structure.hpp"
 #include "common/packet_buffer.hpp"
 #include "common/record_consumer.hpp"
 #include "common/stream.hpp"
 #include "convert/ethereal_dump.hpp"
+#include "share/copy_framing.hpp"
 #include "share/ppp_frame.hpp"
 
 namespace trovik {
@@ -134,10 +148,17 @@ class ShareCopy final : public RecordConsumer {
   // its first record that differs on, and held_back() tells how much of the
   // capture goes before it. The page joins the copy so, where writing a
   // large capture twice takes as long again.
-  ShareCopy(OutputStream& out, bool keep_user_name, bool hold_back_shared = false);
+  // A copy of a pcap or pcapng file (`format`) writes nothing until the
+  // reader tells it of the file header or the first section; it holds
+  // nothing back.
+  ShareCopy(OutputStream& out, bool keep_user_name, bool hold_back_shared = false,
+            InputFormat format = InputFormat::dump);
 
   void record(std::int64_t number, const CaptureRecord& record, const std::uint8_t* bytes) override;
   void invalidated(std::int64_t number) override;
+  void pcap_header(const PcapHeader& header) override;
+  void pcapng_section(const PcapngSection& section) override;
+  void pcapng_interface(const PcapngInterface& interface) override;
 
   // A write fell short: the copy is incomplete, and nothing more is written.
   bool failed() const { return failed_; }
@@ -147,15 +168,24 @@ class ShareCopy final : public RecordConsumer {
   std::uint64_t held_back() const { return held_back_; }
 
  private:
+  // Writes the copy's frame around the `kept` of its `sent` bytes, the
+  // first `reach` of which are in copy_ behind the frame's room.
+  void write_frame(const CaptureRecord& record, std::uint32_t kept, std::size_t reach,
+                   const std::uint8_t* rest);
+  void write_whole(const std::uint8_t* bytes, std::size_t n);
+
   OutputStream& out_;
   bool keep_user_name_;
+  InputFormat format_;
+  bool big_endian_ = false;
   bool failed_ = false;
   StationAddresses addresses_;
   // The start of a record as sent, up to its last byte the copy may change,
   // changed in place, behind room for its record header; one for the whole
   // run. The rest is sent from the capture's own: for most records, all but
   // the Ethernet addresses.
-  std::array<std::uint8_t, kRecordHeaderSize + kPacketBufferSize> copy_{};
+  static constexpr std::size_t kFrameRoom = kEnhancedPacketHeadSize;
+  std::array<std::uint8_t, kFrameRoom + kPacketBufferSize> copy_{};
   // Whether every byte of the copy so far is the capture's, held back.
   bool holding_;
   std::uint64_t held_back_ = 0;

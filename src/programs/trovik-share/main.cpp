@@ -2,8 +2,9 @@
 //
 // SPDX-License-Identifier: MIT
 
-// trovik-share infile outfile: writes the copy of a dump's capture that is
-// safe to send, and tells what the capture shows and holds of the user's.
+// trovik-share infile outfile: writes the copy of a capture that is safe to
+// send, and tells what the capture shows and holds of the user's. The
+// capture is a dump, or a pcap or pcapng file, as its first bytes say.
 // The report goes to standard output, so that a script can read it
 // (--json); trovik's own lines about the packets go to standard error.
 #include <cstring>
@@ -16,14 +17,16 @@
 #include "share/capture_report.hpp"
 #include "share/report_format.hpp"
 #include "share/share_copy.hpp"
+#include "share/share_run.hpp"
 
 namespace {
 
 void print_usage(trovik::MessageSink& out) {
   out.print("Usage: trovik-share [--keep-user-name] [--json] [--capture file] infile outfile\n");
-  out.print("       infile  - AVM capture dump\n");
+  out.print("       infile  - AVM capture dump, or pcap or pcapng capture file\n");
   out.print("       outfile - its capture, safe to send: no password, no user name,\n");
-  out.print("                 the user's own traffic cut after its headers\n");
+  out.print("                 the user's own traffic cut after its headers; pcap or\n");
+  out.print("                 pcapng as infile is, a dump's as trovik writes it\n");
 }
 
 // A wrong command line: the usage where errors go, and the status that
@@ -63,8 +66,8 @@ int main(int argc, char** argv) {
   if (arguments.size() == 2 && arguments[1] == "--help") {
     print_usage(out_text);
     out_text.print(
-        "Writes the copy of a dump's capture that is safe to send, and tells what\n"
-        "the capture shows. See trovik-share(1).\n");
+        "Writes the copy of a capture (a dump, pcap or pcapng) that is safe to send,\n"
+        "and tells what the capture shows. See trovik-share(1).\n");
     return trovik::kExitSuccess;
   }
   if (arguments.size() == 2 && arguments[1] == "--version") {
@@ -100,6 +103,13 @@ int main(int argc, char** argv) {
     err_text.print("Could not open '%s'!\n", in_path);
     return trovik::kExitRefused;
   }
+  trovik::ShareInput input(in);
+  // A pcap or pcapng file is a capture already: there is none to write.
+  if (capture_path != nullptr && input.format() != trovik::InputFormat::dump) {
+    err_text.print("'%s' is a capture file already; --capture is for a dump only!\n", in_path);
+    input.close();
+    return trovik::kExitRefused;
+  }
   // The capture first: where neither can be opened, the message names the
   // file trovik itself would have named, as the desktop's launcher shows it.
   trovik::FileOutputStream capture_file;
@@ -122,11 +132,11 @@ int main(int argc, char** argv) {
   }
 
   trovik::CaptureReport report;
-  trovik::ShareCopy copy(copy_out, keep_user_name);
+  trovik::ShareCopy copy(copy_out, keep_user_name, false, input.format());
   trovik::ConsumerPair consumers(report, copy);
-  trovik::PacketCounts counts;
-  int status = trovik::convert(in, *capture, in_path, capture_path ? capture_path : copy_path,
-                               err_text, counts, &consumers);
+  trovik::ShareOutcome outcome;
+  int status = trovik::run_share(input, *capture, in_path, capture_path ? capture_path : copy_path,
+                                 err_text, consumers, outcome);
   // Closed whatever happened, so that the file is released either way.
   const bool copy_closed = copy_out.close();
   const bool copy_written = !copy.failed() && copy_closed;
