@@ -23,7 +23,9 @@
 # each, dd copying the file, `editcap -s 128` on it and trovik-share making
 # its copy are timed, every ratio to that file's dd in the same round; then
 # the peak resident memory of trovik-share and editcap on each file, and of
-# trovik-share on a 16 MiB one. Needs editcap and python3.
+# trovik-share on a 16 MiB one. Needs editcap and python3. With
+# BEFORE_SHARE set to another build of trovik-share, that build is timed
+# beside this one, and its copies must be the same bytes.
 #
 # BENCH_DUMP=traffic times a dump of IPv4 traffic (make_dump traffic), whose
 # copy to send keeps only the headers, rather than the busy line of every
@@ -130,6 +132,10 @@ if [ "$only" = files ]; then
     add "editcap -s 128, ${labels[$f]}" "editcap -s 128 {in}.$ext $shm/out.editcap" "" "" "$dd_index"
     add "trovik-share, ${labels[$f]}" "$share {in}.$ext $shm/out.copy" out.copy \
       "$(cksum <"$shm/ref-copy.$ext")" "$dd_index"
+    if [ -n "${BEFORE_SHARE:-}" ]; then
+      add "trovik-share, $BEFORE_SHARE, ${labels[$f]}" "$BEFORE_SHARE {in}.$ext $shm/out.copy" \
+        out.copy "$(cksum <"$shm/ref-copy.$ext")" "$dd_index"
+    fi
     rm "$shm/ref-copy.$ext"
   done
   inputs=("$shm/in" "$disk/in")
