@@ -206,8 +206,8 @@ report() {  # $1: the placement's name; $2: the file of measure's lines
   echo "${size} MiB, ${records} packets, input $place, ${rounds} rounds"
   echo
   if [ "$only" = files ]; then
-    echo "| command on the same packets | wall s | / dd, median (range) | user s | system s | / dd, each round |"
-    echo "|---|---|---|---|---|---|"
+    echo "| command on the same packets | wall s | / dd, median (range) | user s | system s | / dd, each round | processor time / dd's, median (range) |"
+    echo "|---|---|---|---|---|---|---|"
   else
     echo "| command on the same packets | wall s | / dd, median (range) | user s | system s |"
     echo "|---|---|---|---|---|"
@@ -222,7 +222,15 @@ report() {  # $1: the placement's name; $2: the file of measure's lines
     read -r ratio low high < <(stats <<<"$ratios")
     printf '| %s | %.3f | %.2f (%.2f-%.2f) | %.3f | %.3f |' \
       "${names[$i]}" "$wall" "$ratio" "$low" "$high" "$user" "$sys"
-    [ "$only" = files ] && printf ' %s |' "$(paste -sd' ' <<<"$ratios")"
+    if [ "$only" = files ]; then
+      # User and system time together, to dd's in the same round: what the
+      # command costs the machine, which a machine busy with other work
+      # leaves nearer the truth than the wall time.
+      read -r cpu cpu_low cpu_high < <(awk -v i="$i" -v b="${base[$i]}" \
+        '$2 == b {dd[$1] = $4 + $5} $2 == i {t[$1] = $4 + $5}
+         END {for (r in t) print t[r] / dd[r]}' "$file" | stats)
+      printf ' %s | %.2f (%.2f-%.2f) |' "$(paste -sd' ' <<<"$ratios")" "$cpu" "$cpu_low" "$cpu_high"
+    fi
     echo
   done
 }
