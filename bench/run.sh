@@ -228,8 +228,9 @@ report() {  # $1: the placement's name; $2: the file of measure's lines
       # leaves nearer the truth than the wall time.
       read -r cpu cpu_low cpu_high < <(awk -v i="$i" -v b="${base[$i]}" \
         '$2 == b {dd[$1] = $4 + $5} $2 == i {t[$1] = $4 + $5}
-         END {for (r in t) print t[r] / dd[r]}' "$file" | stats)
-      printf ' %s | %.2f (%.2f-%.2f) |' "$(paste -sd' ' <<<"$ratios")" "$cpu" "$cpu_low" "$cpu_high"
+         END {for (r in t) if (dd[r] > 0) print t[r] / dd[r]}' "$file" | stats)
+      printf ' %s | %.2f (%.2f-%.2f) |' "$(paste -sd' ' <<<"$ratios")" "${cpu:-0}" \
+        "${cpu_low:-0}" "${cpu_high:-0}"
     fi
     echo
   done
