@@ -5,6 +5,7 @@
 #include "captures/capture_file.hpp"
 
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 
 namespace trovik {
@@ -21,11 +22,34 @@ constexpr unsigned kHalfWord = 32;
 constexpr std::uint64_t kLowHalf = 0xffffffff;
 constexpr unsigned kWord = 64;
 
-std::uint64_t power_of_ten(unsigned n) {
-  std::uint64_t p = 1;
-  for (unsigned i = 0; i < n; ++i) p *= 10;
-  return p;
-}
+// 10^0 to 10^kLargestPowerOfTen, looked up: split_time runs for every
+// record, and multiplying them out took 6 per cent of trovik-share's
+// instructions on a pcap.
+constexpr std::uint64_t kPowersOfTen[] = {
+    1U,
+    10U,
+    100U,
+    1000U,
+    10000U,
+    100000U,
+    1000000U,
+    10000000U,
+    100000000U,
+    1000000000U,
+    10000000000U,
+    100000000000U,
+    1000000000000U,
+    10000000000000U,
+    100000000000000U,
+    1000000000000000U,
+    10000000000000000U,
+    100000000000000000U,
+    1000000000000000000U,
+    10000000000000000000U,
+};
+static_assert(std::size(kPowersOfTen) == kLargestPowerOfTen + 1, "a power for every exponent");
+
+std::uint64_t power_of_ten(unsigned n) { return kPowersOfTen[n]; }
 
 // floor(fraction * 10^9 / 2^n) for fraction below 2^n (or any, where n is
 // 64 or more), in halves so that nothing overflows: the low half's product
