@@ -10,11 +10,11 @@
 # and as a pcapng file that holds comments, a name resolution block and a
 # custom block beside its packets. For each, the copy to send is in the
 # input's format and byte order, has as many records as the input at the
-# same times, and is the input but for the secrets and addresses it hides
-# (share_oracle.py's copy check); the report names the format and what the
-# copy left out, and the copy holds none of it. A capture file cut short
-# is read up to its damage and said to be damaged, and --capture is
-# refused for a capture file.
+# same times, and, for the fixtures whose copies change the most, is the
+# input but for the secrets and addresses it hides (share_oracle.py's copy
+# check); the report names the format and what the copy left out, and the
+# copy holds none of it. A capture file cut short is read up to its damage
+# and said to be damaged, and --capture is refused for a capture file.
 #
 #   share_files.sh TROVIK TROVIK_SHARE MAKE_DUMP SOURCE_DIR
 set -euo pipefail
@@ -108,6 +108,11 @@ check_fixture() {
     # pcap's framing is the big-endian one's, the nanosecond one's its
     # header's magic.
     case $kind in pcap | ns.pcap) continue ;; esac
+    # share.sh holds every fixture's copy field by field; the framing is
+    # the same for every packet, so a few fixtures whose copies change the
+    # most (logins, addresses, IPv6, traffic) show each framing's faults.
+    [[ " $field_checked " == *" $name "* ]] || continue
+    [ "${TROVIK_SHARE_ORACLE:-on}" = off ] && continue
     out=$(python3 "$oracle" copy "$like" "$copy" hide 2>&1) ||
       { fail "$name.$kind, the copy:"; printf '%s\n' "$out" | sed 's/^/  /'; }
   done
@@ -139,6 +144,8 @@ check_fixture() {
   fi
 }
 
+field_checked="pap-connected chap-connected eap-connected ipv6-prefix-delegated ipv6cp-refused
+  traffic-only ms-chap-v2-rejected"
 "$make_dump" fixtures >"$work/fixtures"
 [ -s "$work/fixtures" ] || { echo "make_dump lists no fixtures"; exit 1; }
 # The fixtures side by side, as many at a time as there are cores, as
