@@ -27,6 +27,8 @@ trovik=$1
 share=$2
 make_dump=$3
 oracle=$4/tests/share_oracle.py
+# shellcheck source=tests/side_by_side.sh
+source "$4/tests/side_by_side.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -84,20 +86,7 @@ check_fixture() {
 
 "$make_dump" fixtures >"$work/fixtures"
 [ -s "$work/fixtures" ] || { echo "make_dump lists no fixtures"; exit 1; }
-# The dumps side by side, as many at a time as there are cores: most of the
-# time goes to tshark and Python, one process each.
-cores=$(nproc)
-while read -r name verdict attempts <&3; do
-  while [ "$(jobs -rp | wc -l)" -ge "$cores" ]; do wait -n || true; done
-  check_fixture "$name" "$verdict" "$attempts" >"$work/$name.result" 2>&1 &
-done 3<"$work/fixtures"
-wait
-while read -r name _ <&3; do
-  if grep -q '^FAIL:' "$work/$name.result"; then
-    cat "$work/$name.result"
-    failed=1
-  fi
-done 3<"$work/fixtures"
+side_by_side "$work/fixtures" "$work" check_fixture || failed=1
 
 "$make_dump" redials 1000 "$work/redials.avm"
 "$trovik" "$work/redials.avm" "$work/redials.pcap" >/dev/null

@@ -22,6 +22,8 @@ trovik=$1
 share=$2
 make_dump=$3
 oracle=$4/tests/share_oracle.py
+# shellcheck source=tests/side_by_side.sh
+source "$4/tests/side_by_side.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -148,14 +150,8 @@ field_checked="pap-connected chap-connected eap-connected ipv6-prefix-delegated 
   traffic-only ms-chap-v2-rejected"
 "$make_dump" fixtures >"$work/fixtures"
 [ -s "$work/fixtures" ] || { echo "make_dump lists no fixtures"; exit 1; }
-# The fixtures side by side, as many at a time as there are cores, as
-# share.sh runs them: most of the time goes to tshark and Python.
-cores=$(nproc)
-while read -r name _ <&3; do
-  while [ "$(jobs -rp | wc -l)" -ge "$cores" ]; do wait -n || true; done
-  check_fixture "$name" >"$work/$name.result" 2>&1 &
-  last=$name
-done 3<"$work/fixtures"
+side_by_side "$work/fixtures" "$work" check_fixture || failed=1
+last=$(tail -n 1 "$work/fixtures" | cut -d " " -f 1)
 wait
 while read -r name _ <&3; do
   if grep -q '^FAIL:' "$work/$name.result"; then

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "captures/file_fields.hpp"
 #include "captures/pcap_file.hpp"
 #include "captures/pcapng_file.hpp"
 #include "common/memory_stream.hpp"
@@ -38,28 +39,7 @@ constexpr std::uint32_t kUnknownBlock = 0x0bad;
 // and one that splits every field.
 constexpr std::size_t kChunkSizes[] = {kNever, 1, 3};
 
-// Fields in the byte order of the file being built.
-struct Writer {
-  bool big_endian;
-  Bytes bytes;
-
-  Writer& u8(unsigned v) {
-    bytes.push_back(static_cast<std::uint8_t>(v));
-    return *this;
-  }
-  Writer& u16(unsigned v) { return big_endian ? u8(v >> 8).u8(v) : u8(v).u8(v >> 8); }
-  Writer& u32(std::uint32_t v) {
-    return big_endian ? u16(v >> 16).u16(v & 0xffff) : u16(v & 0xffff).u16(v >> 16);
-  }
-  Writer& raw(const Bytes& b) {
-    bytes.insert(bytes.end(), b.begin(), b.end());
-    return *this;
-  }
-  Writer& pad() {
-    while (bytes.size() % 4 != 0) u8(0);
-    return *this;
-  }
-};
+using file_fields::Writer;
 
 Bytes concat(std::initializer_list<Bytes> parts) {
   Bytes all;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "captures/file_fields.hpp"
 #include "captures/pcap_file.hpp"
 #include "captures/pcapng_file.hpp"
 #include "common/memory_stream.hpp"
@@ -23,28 +24,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct Writer {
-  bool big_endian;
-  Bytes bytes;
-
-  Writer& u8(unsigned v) {
-    bytes.push_back(static_cast<std::uint8_t>(v));
-    return *this;
-  }
-  Writer& u16(unsigned v) { return big_endian ? u8(v >> 8).u8(v) : u8(v).u8(v >> 8); }
-  Writer& u32(std::uint32_t v) {
-    return big_endian ? u16(v >> 16).u16(v & 0xffff) : u16(v & 0xffff).u16(v >> 16);
-  }
-  Writer& text(const std::string& s) {
-    bytes.insert(bytes.end(), s.begin(), s.end());
-    while (bytes.size() % 4 != 0) u8(0);
-    return *this;
-  }
-  Writer& option(unsigned code, const std::string& value) {
-    u16(code).u16(static_cast<unsigned>(value.size()));
-    return text(value);
-  }
-};
+using file_fields::Writer;
 
 // A block of `type` around `body`, in the body's byte order.
 Bytes block(bool big, std::uint32_t type, const Bytes& body) {
