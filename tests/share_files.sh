@@ -8,13 +8,14 @@
 # fixture, converted by trovik and given times by editcap, as a pcap file
 # (microseconds, either byte order), a nanosecond pcap and a pcapng file,
 # and as a pcapng file that holds comments, a name resolution block and a
-# custom block beside its packets. For each, the copy to send is in the
-# input's format and byte order, has as many records as the input at the
-# same times, and, for the fixtures whose copies change the most, is the
-# input but for the secrets and addresses it hides (share_oracle.py's copy
-# check); the report names the format and what the copy left out, and the
-# copy holds none of it. A capture file cut short is read up to its damage
-# and said to be damaged, and --capture is refused for a capture file.
+# custom block beside its packets. For each, the report tells the story
+# the dump's does, the copy to send is in the input's format and byte
+# order and has as many records as the input at the same times, and, for
+# the fixtures whose copies change the most, it is the input but for the
+# secrets and addresses it hides (share_oracle.py's copy check); the report
+# names the format and what the copy left out, and the copy holds none of
+# it. A capture file cut short is read up to its damage and said to be
+# damaged, and --capture is refused for a capture file.
 #
 #   share_files.sh TROVIK TROVIK_SHARE MAKE_DUMP SOURCE_DIR
 set -euo pipefail
@@ -65,6 +66,29 @@ open(sys.argv[2], "wb").write(data[:idb_end] + nrb + custom + data[idb_end:])
 PY
 }
 
+# $1, $2: two reports of the same frames. What a capture file tells beyond
+# a dump (its format, what its copy left out, its times) aside, they must
+# tell the same story, attempt by attempt.
+same_story() {
+  python3 - "$1" "$2" <<'PY'
+import json, sys
+FILE_KEYS = {"format", "damaged", "left_out", "clock", "clock_jumps", "first_clock_jump"}
+TIME_KEYS = {"clock", "start", "duration", "call_wait", "calling_unanswered", "echo_stop"}
+def story(path):
+    report = json.load(open(path))
+    for key in FILE_KEYS:
+        report.pop(key, None)
+    for attempt in report["attempts"]:
+        for key in TIME_KEYS:
+            attempt.pop(key, None)
+    return report
+a, b = story(sys.argv[1]), story(sys.argv[2])
+for key in sorted(set(a) | set(b)):
+    if a.get(key) != b.get(key):
+        sys.exit(f"{key}: {a.get(key)!r} against the dump's {b.get(key)!r}")
+PY
+}
+
 times() { tshark -r "$1" -T fields -e frame.time_epoch 2>/dev/null; }
 file_type() { capinfos -t -M "$1" | sed -n 's/^File type: *//p'; }
 
@@ -83,6 +107,8 @@ check_fixture() {
   editcap -F pcapng --capture-comment "my-capture-comment" -a "1:my-packet-comment" \
     "$work/$name.pcap" "$work/$name.commented.tmp"
   add_blocks "$work/$name.commented.tmp" "$work/$name.commented.pcapng"
+  "$share" --json "$dump" "$work/$name.dump-copy.pcap" >"$work/$name.dump.json" 2>/dev/null ||
+    fail "$name: trovik-share failed on the dump"
   for kind in pcap be.pcap ns.pcap pcapng commented.pcapng; do
     input=$work/$name.$kind
     copy=$work/$name.copy.$kind
@@ -100,6 +126,8 @@ check_fixture() {
     grep -q "\"format\":\"$want\"" "$report_file" ||
       fail "$name.$kind: the report does not say it read $want"
     grep -q '"damaged":false' "$report_file" || fail "$name.$kind: reported as damaged"
+    out=$(same_story "$report_file" "$work/$name.dump.json" 2>&1) ||
+      fail "$name.$kind: the report is not the dump's: $out"
     [ "$(file_type "$copy")" = "$(file_type "$input")" ] ||
       fail "$name.$kind: the copy is '$(file_type "$copy")', the input '$(file_type "$input")'"
     [ "$(head -c 4 "$copy" | od -An -tx1)" = "$(head -c 4 "$input" | od -An -tx1)" ] ||
