@@ -729,7 +729,7 @@ TEST_F(OpenDump, WritesOnlyTheCopyToSendOfACaptureFile) {
       {"capture", kEmptyPcapng, "capture-to-send.pcapng"},
   };
   desktop_.application_ = "Wireshark";
-  const std::string folder = dump_path(path("x"), "/").folder;
+  const std::string folder = dump_path(path("x"), kPathSeparators).folder;
   for (const auto& c : cases) {
     write(c.file, c.bytes);
     std::set<std::string> expected = listing();
@@ -761,7 +761,7 @@ TEST_F(OpenDump, SaysWhereACaptureFilesCopyCannotGo) {
   EXPECT_EQ(listing(), before);
   ASSERT_EQ(desktop_.told_.size(), 1U);
   EXPECT_EQ(desktop_.told_[0].level, Level::error);
-  const std::string folder = dump_path(path("x"), "/").folder;
+  const std::string folder = dump_path(path("x"), kPathSeparators).folder;
   EXPECT_EQ(desktop_.told_[0].text,
             "trovik cannot write in the folder " + folder +
                 ", so the copy to send cannot go beside line.pcapng. Copy line.pcapng into a "
