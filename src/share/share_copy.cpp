@@ -521,8 +521,7 @@ void ShareCopy::write_frame(const CaptureRecord& record, std::uint32_t kept, std
 }
 
 void ShareCopy::record(std::int64_t /*number*/, const CaptureRecord& record,
-                       const std::uint8_t* bytes) {
-  const std::uint8_t* const frame = bytes;
+                       const std::uint8_t* frame) {
   const std::uint32_t length = record.captured;
   if (failed_) return;
   // Nothing tells which bytes of an unknown link are the user's: none go.
